@@ -1,0 +1,24 @@
+// A deliberately plain decoder of the packed stream format, used only to
+// check the library against: one bit at a time, codes looked up by walking
+// the canonical code space length by length. It shares no decoding code with
+// the library, so a mistake has to be made twice to go unnoticed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "compression/packed_stream.h"
+
+namespace reference {
+
+struct decoded {
+    packed::status code = packed::status::ok;
+    // Every byte of every token decoded in full before the stream ended or
+    // broke; nothing of the token that met the damage.
+    std::vector<uint8_t> bytes;
+};
+
+decoded decode(std::span<const uint8_t> stream);
+
+}  // namespace reference
