@@ -1,0 +1,13 @@
+// Opening and deleting the game's files by their game-side names.
+#pragma once
+
+#include <cstdio>
+
+// Opens the file named by a backslash path (see host_path) with a stdio mode
+// ("rb", "wb", "r+b"). An existing case-insensitive match is used, also for
+// writing, so a file is never created beside a differently cased one.
+// Returns nullptr when the file cannot be opened.
+std::FILE* open_game_file(const char* dos_path, const char* mode);
+
+// Deletes the file named by a backslash path. Returns false when it could not.
+bool delete_game_file(const char* dos_path);

@@ -1,0 +1,63 @@
+#include "stadium_prep/view_compressor.h"
+
+#include <cstring>
+
+#include "compression/packed_stream.h"
+#include "stadium_prep/failure_flag.h"
+#include "stadium_prep/heap_block.h"
+#include "stadium_prep/view_cutter.h"
+
+uint8_t* packed_area;
+uint32_t packed_capacity;
+uint32_t view_read_offset;
+uint32_t packed_length;
+uint16_t packed_size[VIEW_COUNT];
+
+namespace {
+
+// Passed by address, as the library's plain interface takes them.
+uint16_t literal_mode;
+uint16_t dictionary_size;
+
+}  // namespace
+
+void compress_view(uint8_t v) {
+    cut_view(view_top_row[v], view_left_column[v]);
+    void* work_area = take_block(packed::COMPRESS_WORK_BYTES);
+
+    literal_mode = packed::LITERALS_BINARY;
+    dictionary_size = 4096;
+    packed_length = 0;
+    view_read_offset = 0;
+    packed::compress(view_source, packed_sink, work_area, &literal_mode, &dictionary_size);
+
+    packed_size[v] = static_cast<uint16_t>(packed_length);
+    release_block(work_area);
+
+    if (packed_length > PACKED_SIZE_LIMIT) {
+        failure_flag = 1;
+        if (oversized_view == NO_VIEW) oversized_view = v;
+    }
+}
+
+uint16_t view_source(uint8_t* buffer, uint16_t* count) {
+    if (view_read_offset + *count > VIEW_BYTES) *count = static_cast<uint16_t>(VIEW_BYTES - view_read_offset);
+    if (*count != 0) {
+        std::memcpy(buffer, view_buffer + view_read_offset, *count);
+        view_read_offset += *count;
+    }
+    return *count;
+}
+
+void packed_sink(uint8_t* buffer, uint16_t* count) {
+    const uint32_t n = *count;
+    if (packed_length + n > packed_capacity && packed_capacity < PACKED_SIZE_LIMIT) {
+        packed_area = static_cast<uint8_t*>(grow_block(packed_area, PACKED_SIZE_LIMIT));
+        packed_capacity = PACKED_SIZE_LIMIT;
+    }
+    if (packed_length < packed_capacity) {
+        const uint32_t room = packed_capacity - packed_length;
+        std::memcpy(packed_area + packed_length, buffer, n < room ? n : room);
+    }
+    packed_length += n;
+}
