@@ -1,0 +1,64 @@
+// Everything the encoder keeps, laid out in the caller's work area.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compression/bit_writer.h"
+#include "compression/format.h"
+#include "compression/match_finder.h"
+#include "compression/packed_stream.h"
+
+namespace packed::encoder {
+
+// Positions parsed per block. A block is parsed as a whole before any of it
+// is written, so this bounds the optimal parse's node table.
+inline constexpr unsigned BLOCK_BYTES = 1024;
+inline constexpr unsigned LOOKAHEAD_BYTES = format::MAX_COPY_LENGTH;
+// The dictionary, one block, and the longest copy that can start in it.
+inline constexpr unsigned INPUT_BUFFER_BYTES = format::MAX_DICTIONARY_BYTES + BLOCK_BYTES + LOOKAHEAD_BYTES;
+// Nodes of the block's shortest-path graph: every position a token chosen in
+// the block can end at.
+inline constexpr unsigned PARSE_NODES = BLOCK_BYTES + LOOKAHEAD_BYTES;
+// Matches one search may report (each longer than the one before).
+inline constexpr unsigned MAX_MATCHES = 64;
+
+enum class strategy : uint8_t { greedy, lazy, optimal };
+
+struct level_params {
+    strategy parse;
+    uint16_t max_chain;    // long-chain candidates per search
+    uint16_t nice_length;  // a match this long is taken without looking further
+    uint16_t short_chain;  // length-2 candidates per search (0: no length-2 copies)
+};
+
+// One node of the optimal parse: the cheapest known way to reach it. Before
+// the trace-back, (length, distance) is the token that arrives here; after
+// it, the token that leaves from here on the chosen path.
+struct parse_node {
+    uint16_t cost;  // bits from the block start
+    uint16_t length;
+    uint16_t distance;
+};
+
+struct encoder_state {
+    uint8_t input[INPUT_BUFFER_BYTES];
+    search_window window;
+    uint32_t position;  // next input position to encode, an index into input
+    bool input_done;    // the source has returned 0
+    bool coded_literals;
+    uint8_t dictionary_code;
+    level_params level;
+    byte_source source;
+    byte_sink sink;
+    match_finder finder;
+    bit_writer writer;
+    parse_node nodes[PARSE_NODES + 1];
+    match matches[MAX_MATCHES];
+};
+
+// The work area is used from its first suitably aligned byte on.
+inline constexpr std::size_t WORK_BYTES_NEEDED = sizeof(encoder_state) + alignof(encoder_state) - 1;
+static_assert(WORK_BYTES_NEEDED <= COMPRESS_WORK_BYTES, "the encoder's layout outgrew COMPRESS_WORK_BYTES");
+
+}  // namespace packed::encoder

@@ -1,0 +1,117 @@
+#include "compression/match_finder.h"
+
+#include <cstring>
+
+namespace packed::encoder {
+namespace {
+
+inline unsigned hash3(const uint8_t* p) {
+    uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+    return (v * 2654435761u) >> (32 - HASH3_BITS);
+}
+
+inline unsigned hash2(const uint8_t* p) {
+    uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8;
+    return (v * 2654435761u) >> (32 - HASH2_BITS);
+}
+
+// Number of equal bytes at a and b, up to limit.
+inline unsigned common_length(const uint8_t* a, const uint8_t* b, unsigned limit) {
+    unsigned n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
+
+}  // namespace
+
+void finder_reset(match_finder& f) {
+    // An entry of 0xFFFF at input position 0 reads as a distance beyond
+    // everything held, so an empty chain needs no marker of its own.
+    std::memset(f.head3, 0xFF, sizeof f.head3);
+    std::memset(f.prev3, 0xFF, sizeof f.prev3);
+    std::memset(f.head2, 0xFF, sizeof f.head2);
+    std::memset(f.prev2, 0xFF, sizeof f.prev2);
+    f.inserted = 0;
+}
+
+void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
+    uint32_t p = f.inserted;
+    for (; p < to && p + 2 < w.filled; ++p) {
+        auto position = static_cast<uint16_t>(w.base + p);
+        unsigned h3 = hash3(w.bytes + p);
+        f.prev3[position & (CHAIN3_SLOTS - 1)] = f.head3[h3];
+        f.head3[h3] = position;
+        unsigned h2 = hash2(w.bytes + p);
+        f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
+        f.head2[h2] = position;
+    }
+    // The last position of the input can still start a length-2 copy.
+    if (p < to && p + 1 < w.filled) {
+        auto position = static_cast<uint16_t>(w.base + p);
+        unsigned h2 = hash2(w.bytes + p);
+        f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
+        f.head2[h2] = position;
+        ++p;
+    }
+    if (p < to) p = to;  // nothing left that a copy could start with
+    f.inserted = p;
+}
+
+unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
+                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity) {
+    if (max_length < 3) return 0;
+    finder_advance(f, w, p);
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < w.dictionary ? p : w.dictionary;
+    if (nice_length > max_length) nice_length = max_length;
+
+    unsigned found = 0;
+    unsigned best = 2;
+    unsigned last_distance = 0;
+    uint16_t candidate = f.head3[hash3(here)];
+    for (unsigned steps = 0; steps < max_chain; ++steps) {
+        unsigned distance = static_cast<uint16_t>(position - candidate);
+        if (distance <= last_distance || distance > reach) break;
+        last_distance = distance;
+        const uint8_t* there = here - distance;
+        if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
+            unsigned length = common_length(here, there, max_length);
+            if (length > best) {
+                best = length;
+                out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+                if (length >= nice_length || found == capacity) break;
+            }
+        }
+        candidate = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
+    }
+    return found;
+}
+
+unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p, unsigned max_chain) {
+    if (p + 2 > w.filled) return 0;
+    finder_advance(f, w, p);
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < CHAIN2_SLOTS ? p : CHAIN2_SLOTS;
+    unsigned last_distance = 0;
+    uint16_t candidate = f.head2[hash2(here)];
+    for (unsigned steps = 0; steps < max_chain; ++steps) {
+        unsigned distance = static_cast<uint16_t>(position - candidate);
+        if (distance <= last_distance || distance > reach) break;
+        last_distance = distance;
+        if (here[-static_cast<int>(distance)] == here[0] && here[1 - static_cast<int>(distance)] == here[1])
+            return distance;
+        candidate = f.prev2[candidate & (CHAIN2_SLOTS - 1)];
+    }
+    return 0;
+}
+
+}  // namespace packed::encoder

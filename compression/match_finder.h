@@ -1,0 +1,70 @@
+// Hash-chain match finder over the encoder's input buffer.
+//
+// Two sets of chains: one keyed by the next three bytes, for copies of
+// length 3 and more (anywhere in the dictionary), and one keyed by the next
+// two bytes, for length-2 copies, which can only reach 256 bytes back. Chain
+// links hold the low 16 bits of absolute input positions, so the tables
+// never need rebasing when the buffer slides; a candidate is only trusted
+// after its bytes have been compared, and a walk stops as soon as distances
+// stop growing, so stale or aliased entries cost a comparison, nothing more.
+#pragma once
+
+#include <cstdint>
+
+#include "compression/format.h"
+
+namespace packed::encoder {
+
+inline constexpr unsigned HASH3_BITS = 12;
+inline constexpr unsigned HASH2_BITS = 10;
+inline constexpr unsigned CHAIN3_SLOTS = format::MAX_DICTIONARY_BYTES;
+inline constexpr unsigned CHAIN2_SLOTS = format::max_distance(2, format::MAX_DICTIONARY_CODE);
+static_assert((CHAIN3_SLOTS & (CHAIN3_SLOTS - 1)) == 0 && (CHAIN2_SLOTS & (CHAIN2_SLOTS - 1)) == 0);
+
+struct match {
+    uint16_t length;
+    uint16_t distance;
+};
+
+struct match_finder {
+    uint16_t head3[1u << HASH3_BITS];
+    uint16_t prev3[CHAIN3_SLOTS];
+    uint16_t head2[1u << HASH2_BITS];
+    uint16_t prev2[CHAIN2_SLOTS];
+    uint32_t inserted;  // buffer index of the next position to enter the chains
+};
+
+// What a search may use: the buffer, where it stands in the input, and how
+// far back it may look.
+struct search_window {
+    const uint8_t* bytes;  // bytes[0] is the oldest byte still held
+    uint32_t filled;       // bytes held
+    uint32_t base;         // absolute input position of bytes[0] (mod 2^32)
+    unsigned dictionary;   // largest distance of a copy of length 3 or more
+};
+
+void finder_reset(match_finder& f);
+
+// The buffer dropped its first `shift` bytes.
+inline void finder_slide(match_finder& f, uint32_t shift) {
+    f.inserted -= shift;
+}
+
+// Enters every position before `to` into the chains (positions whose bytes
+// are not all held yet are left out: no later search could match them).
+void finder_advance(match_finder& f, const search_window& w, uint32_t to);
+
+// Walks the long chain from position p nearest first and stores each match
+// that is longer than every nearer one: out[] is in order of increasing
+// length and distance, so out[i] is the nearest copy of any length in
+// (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on
+// reaching `nice_length` or `max_length`, or with `capacity` matches stored.
+// Returns the number stored.
+unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
+                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity);
+
+// The nearest distance (<= 256) of a length-2 copy at p, or 0 if none is
+// found within `max_chain` candidates.
+unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p, unsigned max_chain);
+
+}  // namespace packed::encoder

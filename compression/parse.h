@@ -1,0 +1,22 @@
+// Choosing the tokens. Each strategy parses one block of the input buffer,
+// writes its tokens and tells where it stopped; the encoder's loop around it
+// knows nothing of how the choice is made, so strategies can be swapped by
+// level.
+#pragma once
+
+#include <cstdint>
+
+#include "compression/encoder_state.h"
+
+namespace packed::encoder {
+
+// Encodes input from s.position up to at least `end` (a copy may run past
+// it, never past the bytes held) and returns the position after the last
+// token written. end > s.position.
+uint32_t parse_block(encoder_state& s, uint32_t end);
+
+uint32_t parse_greedy(encoder_state& s, uint32_t end);
+uint32_t parse_lazy(encoder_state& s, uint32_t end);
+uint32_t parse_optimal(encoder_state& s, uint32_t end);
+
+}  // namespace packed::encoder

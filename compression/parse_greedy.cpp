@@ -1,0 +1,82 @@
+// Fast parses: take the longest nearest match (greedy), or first look one
+// byte further for a longer one (lazy).
+#include "compression/encoder_emit.h"
+#include "compression/parse.h"
+
+namespace packed::encoder {
+namespace {
+
+// The copy worth most at p (or length 0), and how many bits it saves over
+// literals.
+struct choice {
+    match copy;
+    int saving;
+};
+
+choice best_at(encoder_state& s, uint32_t p) {
+    choice c{{0, 0}, 0};
+    unsigned limit = max_length_at(s, p);
+    if (limit < format::MIN_COPY_LENGTH) return c;
+    unsigned n = find_matches(s.finder, s.window, p, limit, s.level.max_chain, s.level.nice_length, s.matches,
+                              MAX_MATCHES);
+    if (n != 0) {
+        match m = s.matches[n - 1];
+        int saving = static_cast<int>(literals_cost(s, p, m.length)) -
+                     static_cast<int>(copy_cost(s, m.length, m.distance));
+        if (saving > 0) c = {m, saving};
+    }
+    if (c.copy.length == 0 && s.level.short_chain != 0) {
+        unsigned d = find_short_match(s.finder, s.window, p, s.level.short_chain);
+        if (d != 0) {
+            int saving = static_cast<int>(literals_cost(s, p, 2)) - static_cast<int>(copy_cost(s, 2, d));
+            if (saving > 0) c = {{2, static_cast<uint16_t>(d)}, saving};
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+uint32_t parse_greedy(encoder_state& s, uint32_t end) {
+    uint32_t p = s.position;
+    while (p < end) {
+        choice c = best_at(s, p);
+        if (c.copy.length == 0) {
+            emit_literal(s, s.input[p]);
+            ++p;
+        } else {
+            emit_copy(s, c.copy.length, c.copy.distance);
+            p += c.copy.length;
+        }
+    }
+    return p;
+}
+
+uint32_t parse_lazy(encoder_state& s, uint32_t end) {
+    uint32_t p = s.position;
+    choice here = best_at(s, p);
+    while (p < end) {
+        if (here.copy.length == 0) {
+            emit_literal(s, s.input[p]);
+            ++p;
+            if (p < end) here = best_at(s, p);
+            continue;
+        }
+        if (here.copy.length < s.level.nice_length && p + 1 < end) {
+            choice next = best_at(s, p + 1);
+            // A longer copy one byte on is usually worth the literal before it.
+            if (next.copy.length > here.copy.length && next.saving > here.saving) {
+                emit_literal(s, s.input[p]);
+                ++p;
+                here = next;
+                continue;
+            }
+        }
+        emit_copy(s, here.copy.length, here.copy.distance);
+        p += here.copy.length;
+        if (p < end) here = best_at(s, p);
+    }
+    return p;
+}
+
+}  // namespace packed::encoder
