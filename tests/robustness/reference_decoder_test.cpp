@@ -44,6 +44,10 @@ TEST_P(reference_decoder, decodes_as_expected) {
     EXPECT_EQ(got.bytes, c.output);
 }
 
+TEST(reference_decoder_end, counts_the_bits_up_to_the_end_marker) {
+    EXPECT_EQ(reference::decode(WORKED_EXAMPLE).stream_bits, 47u);
+}
+
 bytes repeated(uint8_t b, std::size_t n) {
     return bytes(n, b);
 }

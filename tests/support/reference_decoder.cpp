@@ -88,6 +88,8 @@ class bit_input {
         return std::nullopt;  // not reached: the codes are complete
     }
 
+    std::size_t bits_read() const { return position_; }
+
   private:
     std::span<const uint8_t> bytes_;
     std::size_t position_ = 0;
@@ -112,6 +114,7 @@ decoded decode(std::span<const uint8_t> stream) {
     bit_input in(stream.subspan(fmt::HEADER_BYTES));
     auto finish = [&](packed::status s) {
         out.code = s;
+        out.stream_bits = in.bits_read();
         return out;
     };
 

@@ -17,6 +17,9 @@ struct decoded {
     // Every byte of every token decoded in full before the stream ended or
     // broke; nothing of the token that met the damage.
     std::vector<uint8_t> bytes;
+    // Bits of the token stream read, header not counted; on success this ends
+    // with the end marker, so an encoder's stream is 2 + ceil(bits / 8) bytes.
+    std::size_t stream_bits = 0;
 };
 
 decoded decode(std::span<const uint8_t> stream);

@@ -1,0 +1,123 @@
+// compress then decompress under every literal mode, dictionary size, level
+// and chunking: the stream must decode to the input (checked by the library
+// and by the reference decoder), carry the header asked for, and end with the
+// end marker and zero padding and nothing after. Bad parameters must be
+// refused before any input is read.
+//
+// Control bytes: [params] [level] [source chunk] [repeat] then the data.
+//   params bits 0-1: literal mode 0, 1, or (2, 3) an undefined mode
+//   params bits 2-3: dictionary 1024, 2048, 4096, or an undefined size
+//   params bit 4: use the plain callback form instead of the context form
+//   repeat: the data is repeated 1 + (repeat & 15) times, to outgrow every dictionary
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "compression/in_memory.h"
+#include "compression/packed_stream.h"
+#include "fuzz/fuzz_input.h"
+#include "tests/support/reference_decoder.h"
+
+namespace {
+
+struct source_state {
+    const std::vector<uint8_t>* data = nullptr;
+    std::size_t position = 0;
+    uint16_t chunk = UINT16_MAX;
+    unsigned calls = 0;
+};
+
+source_state* plain_source = nullptr;
+std::vector<uint8_t>* plain_sink = nullptr;
+
+uint16_t read_from(source_state& s, uint8_t* buffer, uint16_t* count) {
+    ++s.calls;
+    std::size_t n = std::min<std::size_t>({*count, s.chunk, s.data->size() - s.position});
+    if (n) std::memcpy(buffer, s.data->data() + s.position, n);
+    s.position += n;
+    *count = static_cast<uint16_t>(n);
+    return *count;
+}
+
+uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
+    return read_from(*plain_source, buffer, count);
+}
+void plain_write(uint8_t* buffer, uint16_t* count) {
+    plain_sink->insert(plain_sink->end(), buffer, buffer + *count);
+}
+
+constexpr uint16_t DICTIONARIES[4] = {1024, 2048, 4096, 0};
+constexpr uint16_t ODD_DICTIONARIES[4] = {0, 512, 8192, 4095};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzz::input in(data, size);
+    const uint8_t params = in.byte();
+    const uint8_t level_byte = in.byte();
+    const uint16_t chunk = fuzz::chunk_size(in.byte());
+    const unsigned repeat = 1 + (in.byte() & 15u);
+
+    uint16_t mode = params & 3u;
+    uint16_t dictionary = DICTIONARIES[(params >> 2) & 3u];
+    if (dictionary == 0) dictionary = ODD_DICTIONARIES[level_byte & 3u];
+    const int level = packed::MIN_LEVEL + level_byte % (packed::MAX_LEVEL - packed::MIN_LEVEL + 1);
+    const bool plain = params & 0x10u;
+    const bool valid = mode <= 1 && (dictionary == 1024 || dictionary == 2048 || dictionary == 4096);
+
+    std::vector<uint8_t> original;
+    for (unsigned r = 0; r < repeat; ++r) original.insert(original.end(), in.rest().begin(), in.rest().end());
+
+    source_state source;
+    source.data = &original;
+    source.chunk = chunk;
+    std::vector<uint8_t> stream;
+    std::unique_ptr<uint8_t[]> work(new uint8_t[packed::COMPRESS_WORK_BYTES]);
+    std::memset(work.get(), 0x5a, packed::COMPRESS_WORK_BYTES);
+
+    packed::status got;
+    if (plain) {
+        plain_source = &source;
+        plain_sink = &stream;
+        got = packed::compress(plain_read, plain_write, work.get(), &mode, &dictionary);
+        plain_source = nullptr;
+        plain_sink = nullptr;
+    } else {
+        packed::byte_source src{
+            [](void* c, uint8_t* b, uint16_t* n) { return read_from(*static_cast<source_state*>(c), b, n); },
+            &source};
+        packed::byte_sink snk{[](void* c, const uint8_t* b, uint16_t n) {
+                                  auto* out = static_cast<std::vector<uint8_t>*>(c);
+                                  out->insert(out->end(), b, b + n);
+                                  return true;
+                              },
+                              &stream};
+        got = packed::compress(src, snk, work.get(), mode, dictionary, level);
+    }
+
+    if (!valid) {
+        fuzz::check(got == packed::status::invalid_parameters, "bad parameters were not refused");
+        fuzz::check(source.calls == 0, "input was read before bad parameters were refused");
+        return 0;
+    }
+    fuzz::check(got == packed::status::ok, "compress failed on valid parameters");
+    fuzz::check(source.position == original.size(), "compress did not read all of its input");
+    fuzz::check(stream.size() >= 2 && stream[0] == mode &&
+                    stream[1] == (dictionary == 1024   ? 4
+                                  : dictionary == 2048 ? 5
+                                                       : 6),
+                "the header does not carry the parameters");
+
+    const auto reference = reference::decode(stream);
+    fuzz::check(reference.code == packed::status::ok, "the reference decoder rejects the stream");
+    fuzz::check(reference.bytes == original, "the reference decoder reads other bytes back");
+    fuzz::check(stream.size() == 2 + (reference.stream_bits + 7) / 8, "bytes follow the end marker");
+    if (reference.stream_bits % 8)
+        fuzz::check((stream.back() >> (reference.stream_bits % 8)) == 0, "the padding bits are not zero");
+
+    const auto back = packed::decompress_bytes(stream, chunk);
+    fuzz::check(back.code == packed::status::ok, "the library rejects its own stream");
+    fuzz::check(back.bytes == original, "the library reads other bytes back");
+    return 0;
+}

@@ -1,0 +1,4 @@
+# Every fuzz target and what it links; shared by the fuzz build and the
+# replay programs of the test build (both define add_fuzz_target).
+add_fuzz_target(decompress reference_decoder compression)
+add_fuzz_target(round_trip reference_decoder compression)
