@@ -1,0 +1,175 @@
+// The built stadium-prep in scratch game directories: what it writes, what it
+// prints and how it treats missing, odd and differently cased files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compression/in_memory.h"
+#include "game_directory.h"
+
+namespace {
+
+// Rows past the band end must be ignored, so the picture has some.
+constexpr uint32_t PANORAMA_ROWS = 460;
+
+class end_to_end : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        panorama_ = new bytes(synthetic_panorama(PANORAMA_ROWS));
+        master_ = new bytes(master_file(*panorama_));
+    }
+    static void TearDownTestSuite() {
+        delete panorama_;
+        delete master_;
+    }
+
+    // A game directory with game.tmp naming `name_field` and a stadiums
+    // directory; the master file is placed by each test.
+    void make_game(const std::string& name_field) {
+        write_file(game_ / "game.tmp", game_state_with_name(name_field));
+        std::filesystem::create_directory(game_ / "stadiums");
+        write_file(game_ / "control", control_);
+    }
+
+    // The view file holds seven chunks that each decode on their own to the
+    // view of `picture`.
+    void expect_views_of(const bytes& picture, const std::string& file = "stadiums/stadium.cpd") {
+        const std::vector<bytes> chunks = split_view_file(read_file(game_ / file));
+        ASSERT_EQ(chunks.size(), VIEW_COUNT);
+        for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
+            const packed::result view = packed::decompress_bytes(chunks[v]);
+            ASSERT_EQ(view.code, packed::status::ok) << "view " << v;
+            ASSERT_EQ(view.bytes, expected_view(picture, v)) << "view " << v;
+        }
+    }
+
+    void expect_success(const run_result& run, const std::string& dots = SEVEN_DOTS) {
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, OPENING_TEXT + dots);
+        EXPECT_EQ(read_file(game_ / "control"), control_) << "the control record is the game's on success";
+    }
+
+    static bytes* panorama_;
+    static bytes* master_;
+    const bytes no_picture_;
+    const bytes control_ = {3, 1, 4, 1, 5, 9, 2, 6, 5};
+    scratch_directory game_;
+};
+
+bytes* end_to_end::panorama_;
+bytes* end_to_end::master_;
+
+TEST_F(end_to_end, writes_the_seven_views_and_their_sizes) {
+    make_game("wood");
+    write_file(game_ / "stadiums/wood.sdm", *master_);
+    expect_success(run_tool(game_.path()));
+    expect_views_of(*panorama_);
+    EXPECT_EQ(directory_entries(game_ / "stadiums"), (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+}
+
+TEST_F(end_to_end, a_short_picture_leaves_the_rest_of_the_band_zero) {
+    const bytes picture = synthetic_panorama(300);
+    make_game("short");
+    write_file(game_ / "stadiums/short.sdm", master_file(picture));
+    expect_success(run_tool(game_.path()));
+    expect_views_of(picture);
+}
+
+TEST_F(end_to_end, without_a_master_file_the_views_are_all_zero) {
+    make_game("missing");
+    expect_success(run_tool(game_.path()));
+    expect_views_of(no_picture_);
+}
+
+TEST_F(end_to_end, a_damaged_master_file_keeps_what_came_before_the_damage) {
+    make_game("wood");
+    bytes damaged(master_->begin(), master_->begin() + static_cast<std::ptrdiff_t>(master_->size() / 2));
+    write_file(game_ / "stadiums/wood.sdm", damaged);
+    expect_success(run_tool(game_.path()));
+    ASSERT_TRUE(file_exists(game_ / "stadiums/stadium.cpd"));
+    split_view_file(read_file(game_ / "stadiums/stadium.cpd"));
+}
+
+TEST_F(end_to_end, without_a_game_state_file_nothing_is_prepared) {
+    std::filesystem::create_directory(game_ / "stadiums");
+    write_file(game_ / "stadiums/stadium.cpd", {1, 2, 3});
+    write_file(game_ / "control", control_);
+    expect_success(run_tool(game_.path()), "");
+    EXPECT_EQ(read_file(game_ / "stadiums/stadium.cpd"), (bytes{1, 2, 3}));
+}
+
+TEST_F(end_to_end, without_a_stadiums_directory_no_file_and_no_dots) {
+    write_file(game_ / "game.tmp", game_state_with_name("wood"));
+    write_file(game_ / "control", control_);
+    expect_success(run_tool(game_.path()), "");
+    EXPECT_EQ(directory_entries(game_.path()), (std::vector<std::string>{"control", "game.tmp"}));
+}
+
+TEST_F(end_to_end, the_name_field_chooses_the_master_file) {
+    const struct {
+        const char* what;
+        bytes game_state;
+        const char* master;  // where the stadium's master file lies
+    } cases[] = {
+        {"eight characters", game_state_with_name("stadium8"), "stadium8.sdm"},
+        {"empty name", game_state_with_name(""), ".sdm"},
+        {"short game state file", game_state_with_name("WOODLAND", 7423), "WOO.sdm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_directory game;
+        std::filesystem::create_directory(game / "stadiums");
+        write_file(game / "game.tmp", c.game_state);
+        write_file(game / (std::string("stadiums/") + c.master), *master_);
+        write_file(game / "stadiums/wood.sdm", {0xff});  // never the one meant
+        const run_result run = run_tool(game.path());
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
+        const std::vector<bytes> chunks = split_view_file(read_file(game / "stadiums/stadium.cpd"));
+        ASSERT_EQ(chunks.size(), VIEW_COUNT);
+        EXPECT_EQ(packed::decompress_bytes(chunks[3]).bytes, expected_view(*panorama_, 3));
+    }
+}
+
+TEST_F(end_to_end, unsafe_names_read_nothing_outside_the_stadiums_directory) {
+    // Each name would reach a master file placed where the path leads.
+    const struct {
+        std::string name;
+        const char* reached;
+    } cases[] = {
+        {"../wood", "wood.sdm"},
+        {"..\\wood", "wood.sdm"},
+        {"sub/wood", "stadiums/sub/wood.sdm"},
+        {"c:wood", "stadiums/c:wood.sdm"},
+        {"wo\x01od", "stadiums/wo\x01od.sdm"},
+        {"..", "stadiums/...sdm"},
+        {".", "stadiums/..sdm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_directory game;
+        std::filesystem::create_directories(game / "stadiums/sub");
+        write_file(game / "game.tmp", game_state_with_name(c.name));
+        write_file(game / c.reached, *master_);
+        const run_result run = run_tool(game.path());
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
+        const std::vector<bytes> chunks = split_view_file(read_file(game / "stadiums/stadium.cpd"));
+        ASSERT_EQ(chunks.size(), VIEW_COUNT);
+        EXPECT_EQ(packed::decompress_bytes(chunks[0]).bytes, bytes(VIEW_BYTES, 0)) << "the band stays zero";
+    }
+}
+
+TEST_F(end_to_end, upper_case_files_are_found_and_overwritten) {
+    write_file(game_ / "GAME.TMP", game_state_with_name("wood"));
+    std::filesystem::create_directory(game_ / "STADIUMS");
+    write_file(game_ / "STADIUMS/WOOD.SDM", *master_);
+    write_file(game_ / "STADIUMS/STADIUM.CPD", {7, 7, 7});
+    const run_result run = run_tool(game_.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
+    EXPECT_EQ(directory_entries(game_ / "STADIUMS"), (std::vector<std::string>{"STADIUM.CPD", "WOOD.SDM"}));
+    expect_views_of(*panorama_, "STADIUMS/STADIUM.CPD");
+}
+
+}  // namespace
