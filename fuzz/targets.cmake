@@ -2,3 +2,5 @@
 # replay programs of the test build (both define add_fuzz_target).
 add_fuzz_target(decompress reference_decoder compression)
 add_fuzz_target(round_trip reference_decoder compression)
+add_fuzz_target(band_loader reference_decoder stadium_prep_core)
+add_fuzz_target(game_state_name stadium_prep_core)

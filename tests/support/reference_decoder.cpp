@@ -141,10 +141,9 @@ decoded decode(std::span<const uint8_t> stream) {
         if (!low) return finish(packed::status::input_ended);
         const std::size_t distance = (std::size_t{*d} << k) + *low + 1;
         if (distance > out.bytes.size()) return finish(packed::status::distance_too_far);
-        for (unsigned i = 0; i < length; ++i) {
-            const uint8_t byte = out.bytes[out.bytes.size() - distance];
-            out.bytes.push_back(byte);
-        }
+        const std::size_t at = out.bytes.size();
+        out.bytes.resize(at + length);
+        for (std::size_t i = at; i < at + length; ++i) out.bytes[i] = out.bytes[i - distance];
     }
 }
 
