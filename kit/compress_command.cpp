@@ -1,0 +1,98 @@
+// stadium-kit compress: any file -> one packed stream, streamed.
+#include <array>
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+#include "compression/packed_stream.h"
+#include "kit/byte_streams.h"
+#include "kit/cli.h"
+#include "kit/commands.h"
+#include "kit/file_io.h"
+#include "kit/stream_input.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: stadium-kit compress [--mode binary|text] [--dictionary 1024|2048|4096] [--level N]\n"
+    "                            INPUT OUTPUT\n"
+    "\n"
+    "Packs INPUT into one packed stream in OUTPUT (\"-\" is stdin or stdout).\n"
+    "\n"
+    "  --mode binary|text        how literals are stored: plain bytes (default) or a\n"
+    "                            code tuned for English text\n"
+    "  --dictionary 1024|2048|4096\n"
+    "                            how far back copies may reach (default 4096, what\n"
+    "                            stadium-prep writes)\n"
+    "  --level N                 encoder effort, 1 (fastest) to 9 (smallest); default 9\n"
+    "\n"
+    "OUTPUT appears only when the stream is complete.\n";
+
+constexpr std::array<std::string_view, 3> VALUE_OPTIONS = {"--mode", "--dictionary", "--level"};
+
+bool parse_int(const std::string& text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int compress_command(arguments args) {
+    command_line cl = parse_command_line(args, VALUE_OPTIONS);
+    if (int rc = check_command_line(cl, USAGE, 2); rc >= 0) return rc;
+
+    uint16_t mode = packed::LITERALS_BINARY;
+    if (const std::string* m = cl.option("--mode")) {
+        if (*m == "binary")
+            mode = packed::LITERALS_BINARY;
+        else if (*m == "text")
+            mode = packed::LITERALS_CODED;
+        else
+            return usage_error(USAGE, "--mode must be binary or text, not \"" + *m + "\"");
+    }
+    uint16_t dictionary = packed::DEFAULT_DICTIONARY_SIZE;
+    if (const std::string* d = cl.option("--dictionary")) {
+        int value = 0;
+        if (!parse_int(*d, value) || (value != 1024 && value != 2048 && value != 4096))
+            return usage_error(USAGE, "--dictionary must be 1024, 2048 or 4096, not \"" + *d + "\"");
+        dictionary = static_cast<uint16_t>(value);
+    }
+    int level = packed::DEFAULT_LEVEL;
+    if (const std::string* l = cl.option("--level")) {
+        if (!parse_int(*l, level) || level < packed::MIN_LEVEL || level > packed::MAX_LEVEL)
+            return usage_error(USAGE, "--level must be a number from " + std::to_string(packed::MIN_LEVEL) +
+                                          " to " + std::to_string(packed::MAX_LEVEL) + ", not \"" + *l +
+                                          "\"");
+    }
+
+    const std::string& input_path = cl.positional[0];
+    const std::string& output_path = cl.positional[1];
+    if (same_file(input_path, output_path))
+        return fail(output_path, "is the input file too; choose another output");
+
+    std::string error;
+    int fd = open_input(input_path, error);
+    if (fd < 0) return fail(input_path, error);
+
+    output_file out;
+    if (error = out.open(output_path); !error.empty()) {
+        close_input(fd);
+        return fail(output_path, error);
+    }
+    fd_reader reader{fd};
+    file_writer writer{&out};
+    auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
+    packed::status st = packed::compress(reader.source(), writer.sink(), work.get(), mode, dictionary, level);
+    close_input(fd);
+
+    if (reader.error != 0) return fail(input_path, "cannot read: " + describe_errno(reader.error));
+    if (st == packed::status::output_failed || out.failed())
+        return fail(output_path, "cannot write: " + out.error_text());
+    if (st != packed::status::ok) return fail(input_path, packed::status_text(st));
+    if (error = out.commit(); !error.empty()) return fail(output_path, error);
+    return EXIT_SUCCESS_CODE;
+}
+
+}  // namespace kit

@@ -1,0 +1,24 @@
+// One picture showing all seven views, each labelled with its number:
+// views 0-3 (the upper row of the panorama) above views 4-6.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "kit/palette.h"
+#include "stadium_prep/geometry.h"
+
+namespace kit {
+
+struct rgb_picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;  // 3 bytes per pixel
+};
+
+// views: VIEW_BYTES of indices each.
+rgb_picture make_contact_sheet(const std::array<std::vector<uint8_t>, VIEW_COUNT>& views,
+                               const palette& colours);
+
+}  // namespace kit

@@ -1,0 +1,63 @@
+// stadium-kit decompress: one packed stream -> its bytes, streamed.
+#include <memory>
+#include <string_view>
+
+#include "compression/packed_stream.h"
+#include "kit/byte_streams.h"
+#include "kit/cli.h"
+#include "kit/commands.h"
+#include "kit/file_io.h"
+#include "kit/stream_input.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: stadium-kit decompress INPUT OUTPUT\n"
+    "\n"
+    "Unpacks the packed stream in INPUT into OUTPUT (\"-\" is stdin or stdout).\n"
+    "The literal mode and dictionary size are read from the stream itself.\n"
+    "When the stream is damaged or cut short, OUTPUT still receives every byte\n"
+    "decoded before the fault, and the exit status is 1.\n";
+
+}  // namespace
+
+int decompress_command(arguments args) {
+    command_line cl = parse_command_line(args, {});
+    if (int rc = check_command_line(cl, USAGE, 2); rc >= 0) return rc;
+
+    const std::string& input_path = cl.positional[0];
+    const std::string& output_path = cl.positional[1];
+    if (same_file(input_path, output_path))
+        return fail(output_path, "is the input file too; choose another output");
+
+    std::string error;
+    int fd = open_input(input_path, error);
+    if (fd < 0) return fail(input_path, error);
+
+    output_file out;
+    if (error = out.open(output_path); !error.empty()) {
+        close_input(fd);
+        return fail(output_path, error);
+    }
+    fd_reader reader{fd};
+    file_writer writer{&out};
+    auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
+    packed::status st = packed::decompress(reader.source(), writer.sink(), work.get());
+    close_input(fd);
+
+    if (st == packed::status::output_failed || out.failed())
+        return fail(output_path, "cannot write: " + out.error_text());
+    // What was decoded before a fault is kept: it is all the user can recover.
+    if (error = out.commit(); !error.empty()) return fail(output_path, error);
+    if (reader.error != 0)
+        return fail(input_path, "cannot read: " + describe_errno(reader.error) + "; " +
+                                    std::to_string(writer.bytes) + " bytes recovered");
+    if (st != packed::status::ok)
+        return fail(input_path, std::string(packed::status_text(st)) + " after " +
+                                    std::to_string(writer.bytes) + " bytes of output");
+    return EXIT_SUCCESS_CODE;
+}
+
+}  // namespace kit

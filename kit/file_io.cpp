@@ -1,0 +1,145 @@
+#include "kit/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+// The permissions a newly created file would get from open(2) with 0666.
+mode_t default_file_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string describe_errno(int error_number) {
+    std::string text = std::strerror(error_number);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
+    out.clear();
+    int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "cannot open: " + describe_errno(errno);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (fd != STDIN_FILENO) ::close(fd);
+        return "is a directory";
+    }
+    std::string error;
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot read: " + describe_errno(errno);
+            break;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > max_bytes) {
+            error = "larger than " + std::to_string(max_bytes) + " bytes";
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    if (!error.empty()) out.clear();
+    return error;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == "-" || b == "-") return false;
+    struct stat sa {
+    }, sb{};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+output_file::~output_file() {
+    if (!committed_) discard();
+}
+
+std::string output_file::open(const std::string& path) {
+    target_ = path;
+    if (path == "-") {
+        fd_ = STDOUT_FILENO;
+        return "";
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return "is a directory";
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) return "cannot open: " + describe_errno(errno);
+        owns_fd_ = true;
+        return "";
+    }
+    std::string pattern = path + ".partial-XXXXXX";
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) return "cannot create: " + describe_errno(errno);
+    owns_fd_ = true;
+    temporary_ = pattern;
+    // mkstemp makes the file private; give it what a plain create would.
+    fchmod(fd_, default_file_mode());
+    return "";
+}
+
+bool output_file::write(std::span<const uint8_t> bytes) {
+    if (error_ != 0 || fd_ < 0) return false;
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string output_file::commit() {
+    if (error_ != 0) return "cannot write: " + describe_errno(error_);
+    if (fd_ < 0) return "not open";
+    if (owns_fd_) {
+        int fd = fd_;
+        fd_ = -1;
+        owns_fd_ = false;
+        if (::close(fd) != 0) {
+            error_ = errno;
+            discard();
+            return "cannot write: " + describe_errno(error_);
+        }
+    }
+    if (!temporary_.empty()) {
+        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            int e = errno;
+            discard();
+            return "cannot create: " + describe_errno(e);
+        }
+        temporary_.clear();
+    }
+    committed_ = true;
+    return "";
+}
+
+void output_file::discard() {
+    if (owns_fd_ && fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    owns_fd_ = false;
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    committed_ = true;  // nothing left to clean up
+}
+
+}  // namespace kit

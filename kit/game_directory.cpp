@@ -1,0 +1,86 @@
+#include "kit/game_directory.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace kit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_regular(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+std::optional<fs::path> find_entry(const fs::path& directory, const std::string& name) {
+    // Names come from files the user did not necessarily write: only plain
+    // names inside directory are looked up.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return std::nullopt;
+    std::error_code ec;
+    if (fs::exists(directory / name, ec)) return directory / name;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+        if (equal_ignoring_case(it->path().filename().string(), name)) return it->path();
+    return std::nullopt;
+}
+
+std::optional<fs::path> resolve_view_file(const fs::path& given) {
+    std::error_code ec;
+    if (!fs::is_directory(given, ec)) return given;
+    if (auto stadiums = find_entry(given, STADIUMS_DIRECTORY))
+        if (auto file = find_entry(*stadiums, VIEW_FILE_NAME)) return file;
+    return std::nullopt;
+}
+
+std::optional<fs::path> palette_beside_master(const fs::path& master) {
+    fs::path directory = master.parent_path().empty() ? fs::path(".") : master.parent_path();
+    auto found = find_entry(directory, master.stem().string() + PALETTE_EXTENSION);
+    if (found && is_regular(*found)) return found;
+    return std::nullopt;
+}
+
+std::string stadium_name(const std::string& game_state) {
+    if (game_state.size() < NAME_OFFSET + NAME_BYTES) return "";
+    std::string name = game_state.substr(NAME_OFFSET, NAME_BYTES);
+    return name.substr(0, name.find('\0'));
+}
+
+std::optional<fs::path> palette_beside_view_file(const fs::path& view_file) {
+    fs::path directory = view_file.parent_path().empty() ? fs::path(".") : view_file.parent_path();
+    if (auto state_path = find_entry(directory / "..", GAME_STATE_NAME);
+        state_path && is_regular(*state_path)) {
+        std::ifstream in(*state_path, std::ios::binary);
+        std::string state(GAME_STATE_BYTES, '\0');
+        in.read(state.data(), GAME_STATE_BYTES);
+        state.resize(static_cast<size_t>(in.gcount()));
+        std::string name = stadium_name(state);
+        if (!name.empty())
+            if (auto found = find_entry(directory, name + PALETTE_EXTENSION); found && is_regular(*found))
+                return found;
+    }
+    std::optional<fs::path> only;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string extension = it->path().extension().string();
+        if (!equal_ignoring_case(extension, PALETTE_EXTENSION) || !is_regular(it->path())) continue;
+        if (only) return std::nullopt;  // several: no way to tell which
+        only = it->path();
+    }
+    return only;
+}
+
+}  // namespace kit

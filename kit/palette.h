@@ -1,0 +1,38 @@
+// The 256 colours a picture is shown with. Palette files come as 768 raw
+// bytes (6-bit VGA values 0-63, or 8-bit) or as JASC-PAL text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const rgb&, const rgb&) = default;
+};
+
+using palette = std::array<rgb, 256>;
+
+inline constexpr size_t RAW_PALETTE_BYTES = 768;
+
+palette grayscale_palette();
+
+// 0-63 -> 0-255, with 63 -> 255.
+constexpr uint8_t vga_to_8bit(uint8_t v) {
+    return static_cast<uint8_t>((v * 255 + 31) / 63);
+}
+
+enum class palette_kind { vga_6bit, raw_8bit, jasc };
+const char* palette_kind_name(palette_kind kind);
+
+// Reads a palette file's contents. Returns an error text ("" on success).
+std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind = nullptr);
+
+// A raw palette file of 6-bit values, as the game's tools keep them.
+std::vector<uint8_t> vga_palette_bytes(const palette& colours);
+
+}  // namespace kit

@@ -1,0 +1,39 @@
+// PNG in and out through libpng, on memory. Reading accepts only pictures
+// whose pixels are palette indices: 8-bit palette, or 8-bit grayscale whose
+// values are taken as indices.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kit/palette.h"
+#include "stadium_prep/geometry.h"
+
+namespace kit {
+
+struct indexed_picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;  // row after row, one index per pixel
+    palette colours{};            // grayscale for a grayscale PNG
+    bool from_grayscale = false;
+};
+
+// Tallest picture accepted or written: bounds memory on hostile input.
+inline constexpr uint32_t MAX_PICTURE_ROWS = 65535;
+inline constexpr uint32_t MAX_PICTURE_PIXELS = PANORAMA_WIDTH * MAX_PICTURE_ROWS;
+
+// Returns an error text ("" on success) that says what was found.
+std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out);
+
+// An 8-bit palette PNG with all 256 colours.
+std::string write_indexed_png(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+                              const palette& colours, std::vector<uint8_t>& out);
+
+// An 8-bit RGB PNG; pixels hold width * height * 3 bytes.
+std::string write_rgb_png(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+                          std::vector<uint8_t>& out);
+
+}  // namespace kit

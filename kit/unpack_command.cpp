@@ -1,0 +1,84 @@
+// stadium-kit unpack: stadium master file -> palette PNG.
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "kit/cli.h"
+#include "kit/commands.h"
+#include "kit/file_io.h"
+#include "kit/game_directory.h"
+#include "kit/master_file.h"
+#include "kit/palette_choice.h"
+#include "kit/png_io.h"
+#include "kit/write_output.h"
+#include "stadium_prep/geometry.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: stadium-kit unpack [--palette FILE] MASTER.sdm PICTURE.png\n"
+    "\n"
+    "Unpacks a stadium master file into a palette PNG, 1120 pixels wide and as\n"
+    "many rows as the file holds. A partial last row is padded with index 0.\n"
+    "A damaged file is reported (exit status 1) after the rows recovered before\n"
+    "the damage have been written.\n"
+    "\n"
+    "  --palette FILE   the colours to show: a 768-byte palette (6-bit VGA or\n"
+    "                   8-bit values) or a JASC-PAL file. Default: the .pal file\n"
+    "                   beside MASTER.sdm with the same name, else grayscale.\n"
+    "                   Only the colours shown change, never the indices.\n";
+
+constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
+
+// The most a master file can hold and still be written as a picture.
+constexpr size_t MAX_MASTER_FILE_BYTES = size_t{256} << 20;
+
+}  // namespace
+
+int unpack_command(arguments args) {
+    command_line cl = parse_command_line(args, VALUE_OPTIONS);
+    if (int rc = check_command_line(cl, USAGE, 2); rc >= 0) return rc;
+    const std::string& master_path = cl.positional[0];
+    const std::string& picture_path = cl.positional[1];
+    if (same_file(master_path, picture_path))
+        return fail(picture_path, "is the input file too; choose another output");
+
+    palette_choice colours = choose_palette(cl.option("--palette"), palette_beside_master(master_path));
+    if (!colours.error.empty()) return fail(colours.file, colours.error);
+
+    std::vector<uint8_t> master;
+    if (std::string error = read_file(master_path, MAX_MASTER_FILE_BYTES, master); !error.empty())
+        return fail(master_path, error);
+    unpacked_master panorama = unpack_master(master, MAX_PICTURE_PIXELS);
+    if (panorama.too_large)
+        return fail(master_path, "unpacks to more than " + std::to_string(MAX_PICTURE_ROWS) +
+                                     " rows; too large to write as a picture");
+
+    std::vector<uint8_t>& pixels = panorama.bytes;
+    const size_t bytes = pixels.size();
+    const size_t rows = (bytes + PANORAMA_WIDTH - 1) / PANORAMA_WIDTH;
+    if (rows > 0) {
+        if (size_t partial = bytes % PANORAMA_WIDTH; partial != 0) {
+            std::fprintf(stderr, "%s: %s: the last row holds %zu of %u bytes; padded with index 0\n", PROGRAM,
+                         master_path.c_str(), partial, PANORAMA_WIDTH);
+            pixels.resize(rows * PANORAMA_WIDTH, 0);
+        }
+        std::vector<uint8_t> png;
+        if (std::string error =
+                write_indexed_png(PANORAMA_WIDTH, static_cast<uint32_t>(rows), pixels, colours.colours, png);
+            !error.empty())
+            return fail(picture_path, error);
+        if (std::string error = write_whole_file(picture_path, png); !error.empty())
+            return fail(picture_path, error);
+    }
+    if (panorama.code != packed::status::ok)
+        return fail(master_path, std::string(packed::status_text(panorama.code)) + " after " +
+                                     std::to_string(bytes) + " bytes" +
+                                     (rows ? "; the rows recovered were written" : "; nothing written"));
+    if (rows == 0) return fail(master_path, "holds an empty picture; nothing written");
+    return EXIT_SUCCESS_CODE;
+}
+
+}  // namespace kit
