@@ -1,0 +1,66 @@
+// Look-up tables that turn the next stream bits into a symbol in one step.
+//
+// A table for a code with at most B bits has 2^B entries, indexed by the next
+// B stream bits. Each code of length L owns every index whose low L bits are
+// its stream bits, so a peek of B bits finds the symbol whatever bits follow
+// the code. The codes are fixed, so the tables are built at compile time and
+// live in read-only data, not in the caller's work area.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "compression/codes.h"
+#include "compression/format.h"
+
+namespace packed::detail {
+
+struct code_entry {
+    uint8_t symbol;
+    uint8_t bits;  // code length
+};
+
+template <unsigned BITS, std::size_t N>
+constexpr std::array<code_entry, (1u << BITS)> build_code_table(
+    const std::array<codes::stream_code, N>& code) {
+    std::array<code_entry, (1u << BITS)> table{};
+    for (unsigned s = 0; s < N; ++s)
+        for (unsigned high = 0; high < (1u << (BITS - code[s].length)); ++high)
+            table[code[s].bits | (high << code[s].length)] = {static_cast<uint8_t>(s), code[s].length};
+    return table;
+}
+
+inline constexpr auto DISTANCE_TABLE =
+    build_code_table<format::MAX_DISTANCE_CODE_BITS>(codes::DISTANCE_CODES);
+inline constexpr auto LITERAL_TABLE = build_code_table<format::MAX_LITERAL_CODE_BITS>(codes::LITERAL_CODES);
+
+// A length code with what follows it: the base length, the bits the code
+// takes and the number of extra bits after it.
+struct length_entry {
+    uint16_t base;
+    uint8_t code_bits;
+    uint8_t extra_bits;
+};
+
+inline constexpr auto LENGTH_TABLE = [] {
+    constexpr auto symbols = build_code_table<format::MAX_LENGTH_CODE_BITS>(codes::LENGTH_CODES);
+    std::array<length_entry, symbols.size()> table{};
+    for (unsigned i = 0; i < symbols.size(); ++i) {
+        const auto& s = format::LENGTH_TABLE[symbols[i].symbol];
+        table[i] = {s.base, symbols[i].bits, s.extra_bits};
+    }
+    return table;
+}();
+
+// Every index was claimed by some code: the codes are complete.
+template <std::size_t N>
+constexpr bool all_filled(const std::array<code_entry, N>& table) {
+    for (const auto& e : table)
+        if (e.bits == 0) return false;
+    return true;
+}
+static_assert(all_filled(DISTANCE_TABLE) && all_filled(LITERAL_TABLE));
+static_assert(LENGTH_TABLE[0].base == 264 && LENGTH_TABLE[0].code_bits == 7);  // seven 0 bits: symbol 15
+static_assert(LENGTH_TABLE[0b11].base == 3 && LENGTH_TABLE[0b11].code_bits == 2);
+
+}  // namespace packed::detail

@@ -1,0 +1,219 @@
+// The decoder: turns a packed stream back into its bytes.
+//
+// Output is built in a window inside the work area: the last dictionary-size
+// bytes already delivered (the history a copy may reach into), followed by
+// the bytes decoded since the last delivery. A token is written to the window
+// only once every one of its bits has been read and checked, so whatever the
+// window holds is always whole tokens; on damage or early end the decoder
+// delivers it and stops.
+#include <algorithm>
+#include <cstring>
+
+#include "compression/bit_reader.h"
+#include "compression/decode_tables.h"
+#include "compression/format.h"
+#include "compression/packed_stream.h"
+
+namespace packed {
+namespace {
+
+using detail::bit_reader;
+
+constexpr std::size_t INPUT_BYTES = 1024;
+constexpr std::size_t WINDOW_BYTES = 11536;
+
+// A copy writes in 8-byte steps and may run up to 7 bytes past its end.
+constexpr std::size_t COPY_OVERRUN = 7;
+// A token may start only at or below this window position, so that the
+// longest copy with its overrun still fits.
+constexpr std::size_t TOKEN_START_LIMIT = WINDOW_BYTES - format::MAX_COPY_LENGTH - COPY_OVERRUN;
+
+struct decoder_work {
+    uint8_t input[INPUT_BYTES];
+    uint8_t window[WINDOW_BYTES];
+};
+static_assert(sizeof(decoder_work) + alignof(decoder_work) - 1 <= DECOMPRESS_WORK_BYTES);
+// After a delivery the history is kept and there must still be room to decode.
+static_assert(TOKEN_START_LIMIT > format::MAX_DICTIONARY_BYTES + format::MAX_COPY_LENGTH);
+static_assert(INPUT_BYTES <= UINT16_MAX && WINDOW_BYTES <= UINT16_MAX);
+
+struct decoder {
+    const byte_source& source;
+    const byte_sink& sink;
+    decoder_work& work;
+    bit_reader in;
+    bool input_done = false;
+    bool coded_literals = false;
+    unsigned dictionary_code = 0;
+    std::size_t pos = 0;        // window position of the next output byte
+    std::size_t delivered = 0;  // window bytes before this have gone to the sink
+};
+
+// Moves the unread input to the front of the input buffer and asks the
+// source for more until the buffer is full or the source reports the end.
+void top_up_input(decoder& d) {
+    const std::size_t kept = d.in.bytes_left();
+    std::memmove(d.work.input, d.in.next, kept);
+    d.in.next = d.work.input;
+    d.in.end = d.work.input + kept;
+    while (!d.input_done && d.in.end != d.work.input + INPUT_BYTES) {
+        const auto room = static_cast<uint16_t>(d.work.input + INPUT_BYTES - d.in.end);
+        uint16_t count = room;
+        uint16_t got = d.source.read(d.source.context, const_cast<uint8_t*>(d.in.end), &count);
+        got = std::min(got, room);  // never trust more than was asked for
+        if (got == 0) d.input_done = true;
+        d.in.end += got;
+    }
+}
+
+bool deliver(decoder& d) {
+    const std::size_t n = d.pos - d.delivered;
+    if (n == 0) return true;
+    const bool taken = d.sink.write(d.sink.context, d.work.window + d.delivered, static_cast<uint16_t>(n));
+    d.delivered = d.pos;
+    return taken;
+}
+
+// Keeps only the history a copy can still reach, at the front of the window.
+void slide_window(decoder& d) {
+    const std::size_t history = format::dictionary_bytes(d.dictionary_code);
+    std::memmove(d.work.window, d.work.window + d.pos - history, history);
+    d.pos = d.delivered = history;
+}
+
+// Appends `length` bytes taken `distance` back. Source and destination may
+// overlap: a distance shorter than the length repeats the last bytes.
+inline void copy_match(uint8_t* dst, std::size_t distance, std::size_t length) {
+    const uint8_t* src = dst - distance;
+    if (distance >= 8) {
+        // Each 8-byte step reads only bytes written before it.
+        uint8_t* const stop = dst + length;
+        do {
+            std::memcpy(dst, src, 8);
+            dst += 8;
+            src += 8;
+        } while (dst < stop);
+    } else if (distance == 1) {
+        std::memset(dst, *src, length);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+    }
+}
+
+// How a run of tokens ended (or that one token was decoded).
+enum class token_result { decoded, end_marker, input_ended, too_far, output_refused };
+
+// Decodes one token into the window. With CAREFUL, every field is checked
+// against the bits left (the input has ended); otherwise the caller has
+// refilled at least 56 bits, more than the longest token (30 bits).
+template <bool CAREFUL>
+inline token_result decode_token(bit_reader& in, uint8_t* window, std::size_t& pos, bool coded_literals,
+                                 unsigned dictionary_code) {
+    const auto missing = [&](unsigned n) { return CAREFUL && n > in.count; };
+
+    // Flag bit 0: a literal, as 8 plain bits or as a literal code.
+    if (missing(1)) return token_result::input_ended;
+    if ((in.bits & 1) == 0) {
+        if (!coded_literals) {
+            if (missing(1 + format::LITERAL_BITS)) return token_result::input_ended;
+            window[pos++] = static_cast<uint8_t>(in.bits >> 1);
+            in.drop(1 + format::LITERAL_BITS);
+        } else {
+            const detail::code_entry e = detail::LITERAL_TABLE[in.peek(1, format::MAX_LITERAL_CODE_BITS)];
+            if (missing(1u + e.bits)) return token_result::input_ended;
+            window[pos++] = e.symbol;
+            in.drop(1u + e.bits);
+        }
+        return token_result::decoded;
+    }
+
+    // Flag bit 1: a length code and its extra bits.
+    const detail::length_entry len = detail::LENGTH_TABLE[in.peek(1, format::MAX_LENGTH_CODE_BITS)];
+    const unsigned length_bits = 1u + len.code_bits + len.extra_bits;
+    if (missing(length_bits)) return token_result::input_ended;
+    const unsigned length = len.base + in.peek(1u + len.code_bits, len.extra_bits);
+    if (length == format::END_MARKER_LENGTH) {
+        in.drop(length_bits);
+        return token_result::end_marker;
+    }
+
+    // Then a distance code and its low bits: 2 for a length-2 copy, D otherwise.
+    const detail::code_entry dist =
+        detail::DISTANCE_TABLE[in.peek(length_bits, format::MAX_DISTANCE_CODE_BITS)];
+    const unsigned low_bits = format::distance_low_bits(length, dictionary_code);
+    const unsigned token_bits = length_bits + dist.bits + low_bits;
+    if (missing(token_bits)) return token_result::input_ended;
+    const std::size_t distance =
+        (std::size_t{dist.symbol} << low_bits) + in.peek(length_bits + dist.bits, low_bits) + 1;
+    if (distance > pos) return token_result::too_far;
+    in.drop(token_bits);
+    copy_match(window + pos, distance, length);
+    pos += length;
+    return token_result::decoded;
+}
+
+status read_header(decoder& d) {
+    top_up_input(d);
+    if (d.in.bytes_left() < format::HEADER_BYTES) return status::input_ended;
+    const uint8_t mode = d.in.next[0];
+    const uint8_t dictionary_code = d.in.next[1];
+    if (mode != format::LITERAL_MODE_BINARY && mode != format::LITERAL_MODE_CODED) return status::bad_header;
+    if (dictionary_code < format::MIN_DICTIONARY_CODE || dictionary_code > format::MAX_DICTIONARY_CODE)
+        return status::bad_header;
+    d.coded_literals = mode == format::LITERAL_MODE_CODED;
+    d.dictionary_code = dictionary_code;
+    d.in.next += format::HEADER_BYTES;
+    return status::ok;
+}
+
+token_result decode_tokens(decoder& d) {
+    for (;;) {
+        if (d.pos > TOKEN_START_LIMIT) {
+            if (!deliver(d)) return token_result::output_refused;
+            slide_window(d);
+        }
+        token_result r;
+        if (d.in.bytes_left() >= 8) {
+            d.in.refill_wide();
+            r = decode_token<false>(d.in, d.work.window, d.pos, d.coded_literals, d.dictionary_code);
+        } else if (!d.input_done) {
+            top_up_input(d);
+            continue;
+        } else {
+            d.in.refill_bytes();
+            r = decode_token<true>(d.in, d.work.window, d.pos, d.coded_literals, d.dictionary_code);
+        }
+        if (r != token_result::decoded) return r;
+    }
+}
+
+}  // namespace
+
+status decompress(const byte_source& source, const byte_sink& sink, void* work_area) {
+    if (source.read == nullptr || sink.write == nullptr || work_area == nullptr)
+        return status::invalid_parameters;
+    auto* aligned = reinterpret_cast<decoder_work*>(
+        (reinterpret_cast<std::uintptr_t>(work_area) + alignof(decoder_work) - 1) &
+        ~(std::uintptr_t{alignof(decoder_work)} - 1));
+    decoder d{source, sink, *aligned, {}};
+    d.in.next = d.in.end = aligned->input;
+
+    if (const status s = read_header(d); s != status::ok) return s;
+    const token_result r = decode_tokens(d);
+    // Whatever the ending, the whole tokens decoded so far go out first.
+    if (r == token_result::output_refused || !deliver(d)) return status::output_failed;
+    switch (r) {
+        case token_result::end_marker:
+            return status::ok;
+        case token_result::too_far:
+            return status::distance_too_far;
+        case token_result::input_ended:
+            return status::input_ended;
+        case token_result::decoded:
+        case token_result::output_refused:
+            break;
+    }
+    return status::output_failed;
+}
+
+}  // namespace packed

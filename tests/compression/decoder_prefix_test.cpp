@@ -1,0 +1,66 @@
+// A stream cut anywhere delivers exactly the tokens that lie wholly inside the
+// cut and reports input_ended; and nothing depends on how the source chunks
+// the input.
+#include <gtest/gtest.h>
+
+#include "decoder_harness.h"
+
+namespace {
+
+using packed::status;
+using test_streams::decode;
+using test_streams::prefix_of;
+using test_streams::random_stream;
+using test_streams::stream_builder;
+
+void expect_prefixes_decode_to_whole_tokens(const stream_builder& b, std::size_t step) {
+    const auto& stream = b.bytes();
+    for (std::size_t n = 0; n < stream.size(); n += (stream.size() - n <= 64 ? 1 : step)) {
+        const auto run = decode(prefix_of(stream, n));
+        ASSERT_EQ(run.code, status::input_ended) << "prefix of " << n << " bytes";
+        ASSERT_EQ(run.bytes, prefix_of(b.expected(), b.output_of_prefix(n))) << "prefix of " << n << " bytes";
+    }
+    const auto whole = decode(stream);
+    EXPECT_EQ(whole.code, status::ok);
+    EXPECT_EQ(whole.bytes, b.expected());
+}
+
+TEST(DecoderPrefixes, HandBuiltStreamEveryPrefix) {
+    stream_builder b(packed::format::LITERAL_MODE_BINARY, 4);
+    b.literals("AI").copy(11, 2).literal(0xFF).copy(2, 1).copy(518, 3).literal(0).copy(300, 500).end();
+    expect_prefixes_decode_to_whole_tokens(b, 1);
+}
+
+TEST(DecoderPrefixes, RandomStreamsEveryPrefix) {
+    for (uint8_t mode : {0, 1})
+        for (uint8_t code = 4; code <= 6; ++code) {
+            SCOPED_TRACE(testing::Message() << "mode " << int{mode} << " D " << int{code});
+            expect_prefixes_decode_to_whole_tokens(random_stream(code * 10u + mode, mode, code, 3000), 1);
+        }
+}
+
+TEST(DecoderPrefixes, LongStreamSampledPrefixes) {
+    // Long enough that the window moves many times before the cut.
+    expect_prefixes_decode_to_whole_tokens(random_stream(7, 0, 6, 200000), 997);
+}
+
+TEST(DecoderChunking, SameResultForEverySourceChunkSize) {
+    const auto binary = random_stream(1, 0, 6, 100000);
+    const auto coded = random_stream(2, 1, 4, 100000);
+    const std::vector<std::vector<uint8_t>> streams = {
+        binary.bytes(), coded.bytes(), prefix_of(random_stream(4, 0, 5, 50000).bytes(), 20001),
+        stream_builder().literals("ab").copy(3, 3).end().bytes()};
+    EXPECT_EQ(decode(binary.bytes()).bytes, binary.expected());
+    EXPECT_EQ(decode(coded.bytes()).bytes, coded.expected());
+    for (const auto& stream : streams) {
+        const auto reference = decode(stream, UINT16_MAX);
+        for (const uint16_t chunk : {1, 7, 4096}) {
+            const auto run = decode(stream, chunk);
+            EXPECT_EQ(run.code, reference.code) << "chunk " << chunk;
+            EXPECT_EQ(run.bytes, reference.bytes) << "chunk " << chunk;
+            EXPECT_EQ(run.reads_after_end, 0u);
+        }
+    }
+}
+
+}  // namespace
