@@ -3,6 +3,7 @@
 // the input.
 #include <gtest/gtest.h>
 
+#include "compression/in_memory.h"
 #include "decoder_harness.h"
 
 namespace {
@@ -64,3 +65,24 @@ TEST(DecoderChunking, SameResultForEverySourceChunkSize) {
 }
 
 }  // namespace
+
+// Encoder output, where the token boundaries are not known here: every cut
+// still delivers a prefix of the data, never less than a shorter cut did.
+TEST(DecoderPrefixes, EncoderOutputPrefixes) {
+    std::vector<uint8_t> data;
+    for (unsigned i = 0; i < 20000; ++i)
+        data.push_back(static_cast<uint8_t>((i % 320) / 40 + (i / 3000) * 16 + (i * i % 7 == 0)));
+    for (const uint16_t mode : {packed::LITERALS_BINARY, packed::LITERALS_CODED}) {
+        const auto packed_data = packed::compress_bytes(data, mode, 2048);
+        ASSERT_EQ(packed_data.code, status::ok);
+        std::size_t previous = 0;
+        for (std::size_t n = 0; n < packed_data.bytes.size(); ++n) {
+            const auto run = decode(prefix_of(packed_data.bytes, n));
+            ASSERT_EQ(run.code, status::input_ended) << "prefix of " << n << " bytes";
+            ASSERT_GE(run.bytes.size(), previous);
+            ASSERT_EQ(run.bytes, prefix_of(data, run.bytes.size()));
+            previous = run.bytes.size();
+        }
+        EXPECT_EQ(decode(packed_data.bytes).bytes, data);
+    }
+}
