@@ -24,9 +24,13 @@ constexpr std::size_t WINDOW_BYTES = 11536;
 
 // A copy writes in 8-byte steps and may run up to 7 bytes past its end.
 constexpr std::size_t COPY_OVERRUN = 7;
+// The fast loop decodes one token and then the literals already in the bit
+// buffer (at most 7) before it checks the window again.
+constexpr std::size_t LITERAL_RUN_BYTES = 7;
 // A token may start only at or below this window position, so that the
-// longest copy with its overrun still fits.
-constexpr std::size_t TOKEN_START_LIMIT = WINDOW_BYTES - format::MAX_COPY_LENGTH - COPY_OVERRUN;
+// longest copy with its overrun, or with a run of literals, still fits.
+constexpr std::size_t TOKEN_START_LIMIT =
+    WINDOW_BYTES - format::MAX_COPY_LENGTH - std::max(COPY_OVERRUN, LITERAL_RUN_BYTES);
 
 struct decoder_work {
     uint8_t input[INPUT_BYTES];
@@ -103,53 +107,70 @@ inline void copy_match(uint8_t* dst, std::size_t distance, std::size_t length) {
 // How a run of tokens ended (or that one token was decoded).
 enum class token_result { decoded, end_marker, input_ended, too_far, output_refused };
 
-// Decodes one token into the window. With CAREFUL, every field is checked
-// against the bits left (the input has ended); otherwise the caller has
-// refilled at least 56 bits, more than the longest token (30 bits).
+// The longest literal token: the flag and 8 plain bits, or the flag and the
+// longest literal code.
+template <bool CODED>
+constexpr unsigned LITERAL_TOKEN_BITS = 1 + (CODED ? format::MAX_LITERAL_CODE_BITS : format::LITERAL_BITS);
+
+// In CAREFUL mode every field is checked against the bits left (the input
+// has ended); otherwise the caller has made sure that enough bits are there.
 template <bool CAREFUL>
-inline token_result decode_token(bit_reader& in, uint8_t* window, std::size_t& pos, bool coded_literals,
-                                 unsigned dictionary_code) {
-    const auto missing = [&](unsigned n) { return CAREFUL && n > in.count; };
+inline bool missing(const bit_reader& in, unsigned n) {
+    return CAREFUL && n > in.count;
+}
 
-    // Flag bit 0: a literal, as 8 plain bits or as a literal code.
-    if (missing(1)) return token_result::input_ended;
-    if ((in.bits & 1) == 0) {
-        if (!coded_literals) {
-            if (missing(1 + format::LITERAL_BITS)) return token_result::input_ended;
-            window[pos++] = static_cast<uint8_t>(in.bits >> 1);
-            in.drop(1 + format::LITERAL_BITS);
-        } else {
-            const detail::code_entry e = detail::LITERAL_TABLE[in.peek(1, format::MAX_LITERAL_CODE_BITS)];
-            if (missing(1u + e.bits)) return token_result::input_ended;
-            window[pos++] = e.symbol;
-            in.drop(1u + e.bits);
-        }
-        return token_result::decoded;
+// A literal, the flag bit (0) still unread: 8 plain bits or a literal code.
+template <bool CAREFUL, bool CODED>
+inline token_result decode_literal(bit_reader& in, uint8_t* window, std::size_t& pos) {
+    if constexpr (!CODED) {
+        if (missing<CAREFUL>(in, 1 + format::LITERAL_BITS)) return token_result::input_ended;
+        window[pos++] = static_cast<uint8_t>(in.bits >> 1);
+        in.drop(1 + format::LITERAL_BITS);
+    } else {
+        const detail::code_entry e = detail::LITERAL_TABLE[in.peek(1, format::MAX_LITERAL_CODE_BITS)];
+        if (missing<CAREFUL>(in, 1u + e.bits)) return token_result::input_ended;
+        window[pos++] = e.symbol;
+        in.drop(1u + e.bits);
     }
+    return token_result::decoded;
+}
 
-    // Flag bit 1: a length code and its extra bits.
+// A copy or the end marker, the flag bit (1) still unread: a length code
+// and its extra bits, then a distance code and its low bits (2 for a
+// length-2 copy, D otherwise). At most 30 bits.
+template <bool CAREFUL>
+inline token_result decode_copy(bit_reader& in, uint8_t* window, std::size_t& pos, unsigned dictionary_code) {
     const detail::length_entry len = detail::LENGTH_TABLE[in.peek(1, format::MAX_LENGTH_CODE_BITS)];
     const unsigned length_bits = 1u + len.code_bits + len.extra_bits;
-    if (missing(length_bits)) return token_result::input_ended;
+    if (missing<CAREFUL>(in, length_bits)) return token_result::input_ended;
     const unsigned length = len.base + in.peek(1u + len.code_bits, len.extra_bits);
     if (length == format::END_MARKER_LENGTH) {
         in.drop(length_bits);
         return token_result::end_marker;
     }
 
-    // Then a distance code and its low bits: 2 for a length-2 copy, D otherwise.
     const detail::code_entry dist =
         detail::DISTANCE_TABLE[in.peek(length_bits, format::MAX_DISTANCE_CODE_BITS)];
     const unsigned low_bits = format::distance_low_bits(length, dictionary_code);
     const unsigned token_bits = length_bits + dist.bits + low_bits;
-    if (missing(token_bits)) return token_result::input_ended;
+    if (missing<CAREFUL>(in, token_bits)) return token_result::input_ended;
     const std::size_t distance =
         (std::size_t{dist.symbol} << low_bits) + in.peek(length_bits + dist.bits, low_bits) + 1;
+    // The first bytes of the output have no history: reaching before them is damage.
     if (distance > pos) return token_result::too_far;
     in.drop(token_bits);
     copy_match(window + pos, distance, length);
     pos += length;
     return token_result::decoded;
+}
+
+// One token with every field checked, for the last bytes of the input.
+template <bool CODED>
+token_result decode_last_token(decoder& d) {
+    d.in.refill_bytes();
+    if (missing<true>(d.in, 1)) return token_result::input_ended;
+    if ((d.in.bits & 1) == 0) return decode_literal<true, CODED>(d.in, d.work.window, d.pos);
+    return decode_copy<true>(d.in, d.work.window, d.pos, d.dictionary_code);
 }
 
 status read_header(decoder& d) {
@@ -166,6 +187,34 @@ status read_header(decoder& d) {
     return status::ok;
 }
 
+// The hot loop: runs while at least 8 input bytes are buffered and the
+// window has room for the longest token, so no token needs a check. The
+// reader and position are copied into locals: the window stores would
+// otherwise force the compiler to reload them after every byte.
+template <bool CODED>
+token_result decode_fast(decoder& d) {
+    bit_reader in = d.in;
+    std::size_t pos = d.pos;
+    uint8_t* const window = d.work.window;
+    const unsigned dictionary_code = d.dictionary_code;
+    token_result r = token_result::decoded;
+    while (in.bytes_left() >= 8 && pos <= TOKEN_START_LIMIT) {
+        in.refill_wide();  // at least 56 bits: room for any one token
+        if ((in.bits & 1) != 0) {
+            r = decode_copy<false>(in, window, pos, dictionary_code);
+            if (r != token_result::decoded) break;
+        } else {
+            decode_literal<false, CODED>(in, window, pos);
+        }
+        // Literals come in runs: take those whose bits are already in.
+        while ((in.bits & 1) == 0 && in.count >= LITERAL_TOKEN_BITS<CODED>)
+            decode_literal<false, CODED>(in, window, pos);
+    }
+    d.in = in;
+    d.pos = pos;
+    return r;
+}
+
 token_result decode_tokens(decoder& d) {
     for (;;) {
         if (d.pos > TOKEN_START_LIMIT) {
@@ -174,14 +223,13 @@ token_result decode_tokens(decoder& d) {
         }
         token_result r;
         if (d.in.bytes_left() >= 8) {
-            d.in.refill_wide();
-            r = decode_token<false>(d.in, d.work.window, d.pos, d.coded_literals, d.dictionary_code);
+            r = d.coded_literals ? decode_fast<true>(d) : decode_fast<false>(d);
         } else if (!d.input_done) {
             top_up_input(d);
             continue;
         } else {
-            d.in.refill_bytes();
-            r = decode_token<true>(d.in, d.work.window, d.pos, d.coded_literals, d.dictionary_code);
+            // The last few bytes of the input.
+            r = d.coded_literals ? decode_last_token<true>(d) : decode_last_token<false>(d);
         }
         if (r != token_result::decoded) return r;
     }
