@@ -1,9 +1,13 @@
 #include "compression/match_finder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace packed::encoder {
 namespace {
+
+// Bytes a run-skip looks back per step.
+constexpr unsigned RUN_SCAN_LIMIT = 256;
 
 inline unsigned hash3(const uint8_t* p) {
     uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
@@ -73,24 +77,48 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
     const unsigned reach = p < w.dictionary ? p : w.dictionary;
     if (nice_length > max_length) nice_length = max_length;
 
+    // Inside flat areas every position of every earlier run of the same byte
+    // sits on the chain. Of each such run only the position whose run has
+    // exactly our length can beat a copy of our run, so the walk jumps
+    // there, and past the rest of the run.
+    const uint8_t b = here[0];
+    const unsigned run =
+        here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
+
     unsigned found = 0;
     unsigned best = 2;
     unsigned last_distance = 0;
     uint16_t candidate = f.head3[hash3(here)];
     for (unsigned steps = 0; steps < max_chain; ++steps) {
-        unsigned distance = static_cast<uint16_t>(position - candidate);
+        const unsigned distance = static_cast<uint16_t>(position - candidate);
         if (distance <= last_distance || distance > reach) break;
         last_distance = distance;
         const uint8_t* there = here - distance;
+        uint16_t next = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
         if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
-            unsigned length = common_length(here, there, max_length);
+            const unsigned length = common_length(here, there, max_length);
             if (length > best) {
                 best = length;
                 out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
                 if (length >= nice_length || found == capacity) break;
             }
         }
-        candidate = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
+        if (run != 0 && there[0] == b && there[1] == b && there[2] == b) {
+            unsigned their_run = 3;
+            while (their_run <= run && there[their_run] == b) ++their_run;
+            if (their_run != run) {
+                // How far this run reaches back (a bounded look; a longer
+                // run is simply met again on a later step).
+                const unsigned limit = std::min(reach - distance, RUN_SCAN_LIMIT);
+                unsigned back = 0;
+                while (back < limit && there[-1 - static_cast<int>(back)] == b) ++back;
+                if (their_run < run && back >= run - their_run)
+                    next = static_cast<uint16_t>(candidate - (run - their_run));
+                else if (back != 0)
+                    next = f.prev3[static_cast<uint16_t>(candidate - back) & (CHAIN3_SLOTS - 1)];
+            }
+        }
+        candidate = next;
     }
     return found;
 }

@@ -12,6 +12,9 @@
 // forced through each block end, and inside a match of `nice_length` or more
 // no further searches are made (long runs would otherwise cost a search and
 // hundreds of edges per byte).
+#include <algorithm>
+#include <cstdint>
+
 #include "compression/encoder_emit.h"
 #include "compression/parse.h"
 
@@ -67,9 +70,29 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
         ++p;
     }
 
+    // A copy that crosses the planned end can beat stopping exactly there.
+    // Nodes past the end are priced by tokens from inside the block only, so
+    // compare them with the end node plus the block's own rate of bits per
+    // byte for the bytes between; the next block starts wherever we stop.
+    unsigned last = p - begin;
+    if (p == end && p < s.window.filled) {
+        const int64_t at_end_cost = nodes[last].cost;
+        const unsigned at_end = last;
+        const unsigned reachable = std::min<unsigned>(at_end + LOOKAHEAD_BYTES - 1, s.window.filled - begin);
+        int64_t best_saving = 0;  // in bits times at_end
+        for (unsigned x = at_end + 1; x <= reachable; ++x) {
+            if (nodes[x].cost == UNREACHED) continue;
+            int64_t saving = at_end_cost * x - int64_t{nodes[x].cost} * at_end;
+            if (saving > best_saving) {
+                best_saving = saving;
+                last = x;
+            }
+        }
+        p = begin + last;
+    }
+
     // Trace back from the end, turning each node's arriving token into the
     // leaving token of the node it came from.
-    const unsigned last = p - begin;
     unsigned at = last;
     parse_node arriving = nodes[at];
     while (at != 0) {
