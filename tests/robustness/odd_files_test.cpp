@@ -1,0 +1,191 @@
+// The tool's files in odd states: a master file that cannot be read or that
+// expands far past the band, a game state file or view file that is a
+// directory, a view file or control record that may not be written, a short
+// control record. What each must do is stated by its test.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "stadium_prep/geometry.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/stream_writer.h"
+
+namespace {
+
+using fixture::bytes;
+namespace fs = std::filesystem;
+
+const bytes CONTROL = {0x37, 0x21, 2, 3, 4, 5, 6, 7, 8};
+const bytes OLD_VIEW_FILE = {'o', 'l', 'd'};
+// Too small for the first view, large enough for the control record.
+constexpr uint64_t FULL_DISK = 1024;
+
+const bytes& picture() {
+    static const bytes p = fixture::panorama(BAND_END_ROW);
+    return p;
+}
+
+const bytes& master() {
+    static const bytes m = fixture::pack(picture());
+    return m;
+}
+
+void make_game(const fixture::scratch_dir& game) {
+    fixture::write_file(game / "game.tmp", fixture::game_state("wood"));
+    fs::create_directory(game / "stadiums");
+    fixture::write_file(game / "stadiums/wood.sdm", master());
+    fixture::write_file(game / "control", CONTROL);
+}
+
+using spoiler = std::function<void(const fs::path&)>;
+
+void read_only(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+void replace_by_directory(const fs::path& file) {
+    fs::remove(file);
+    fs::create_directory(file);
+}
+
+// A normal run: seven dots, exit 0, the record untouched, the file holding `views`.
+void expect_views(const fixture::scratch_dir& game, const fixture::tool_result& run,
+                  const std::vector<bytes>& views) {
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::DOTS);
+    EXPECT_EQ(fixture::view_file_problem(fixture::read_file(game / "stadiums/stadium.cpd"), views), "");
+    EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+}
+
+// A master file that cannot be read as a stream is a stadium without a
+// picture: the run goes on and writes seven blank views.
+TEST(odd_files, unreadable_master_files_give_blank_views) {
+    const struct {
+        const char* what;
+        spoiler spoil;
+        bool unprivileged;
+    } cases[] = {
+        {"a directory", replace_by_directory, false},
+        {"no read permission", [](const fs::path& m) { fs::permissions(m, fs::perms::none); }, true},
+        {"empty", [](const fs::path& m) { fixture::write_file(m, {}); }, false},
+        {"a bad header",
+         [](const fs::path& m) {
+             fixture::write_file(m, {0x02, 0x06, 0xff, 0xff});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game);
+        if (c.unprivileged) fixture::make_shared(game.path());
+        c.spoil(game / "stadiums/wood.sdm");
+        expect_views(game, fixture::run_tool(game.path(), {.unprivileged = c.unprivileged}),
+                     std::vector<bytes>(VIEW_COUNT, bytes(VIEW_BYTES, 0)));
+    }
+}
+
+// About 300 MB from a stream of under 2 MB of copies of one byte: the band
+// holds its share and the rest is dropped as it arrives.
+TEST(odd_files, a_master_file_expanding_far_past_the_band_keeps_only_the_band) {
+    constexpr std::size_t EXPANDED = std::size_t{300} << 20;
+    fixture::stream_writer w(0, 6);
+    w.literal(0x07);
+    for (std::size_t n = 1; n < EXPANDED; n += 518) w.copy(518, 1);
+    fixture::scratch_dir game;
+    make_game(game);
+    fixture::write_file(game / "stadiums/wood.sdm", w.end().bytes());
+    expect_views(game, fixture::run_tool(game.path()),
+                 std::vector<bytes>(VIEW_COUNT, bytes(VIEW_BYTES, 0x07)));
+}
+
+// A directory is not a game state file: as when there is none, nothing is
+// prepared and an existing view file stays as it is.
+TEST(odd_files, a_game_state_directory_prepares_nothing) {
+    fixture::scratch_dir game;
+    make_game(game);
+    replace_by_directory(game / "game.tmp");
+    fixture::write_file(game / "stadiums/stadium.cpd", OLD_VIEW_FILE);
+    const auto run = fixture::run_tool(game.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, fixture::OPENING_TEXT);
+    EXPECT_EQ(fixture::read_file(game / "stadiums/stadium.cpd"), OLD_VIEW_FILE);
+    EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+}
+
+// A view file that cannot be created is skipped silently and the run is a
+// success: no dots, nothing written, the record untouched. A read-only old
+// file therefore stays as it was.
+TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
+    const struct {
+        const char* what;
+        spoiler block;
+        bool unprivileged;
+    } cases[] = {
+        {"a directory", [](const fs::path& f) { fs::create_directory(f); }, false},
+        {"read-only",
+         [](const fs::path& f) {
+             fixture::write_file(f, OLD_VIEW_FILE);
+             read_only(f);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game);
+        if (c.unprivileged) fixture::make_shared(game.path());
+        const fs::path view_file = game / "stadiums/stadium.cpd";
+        c.block(view_file);
+        const auto run = fixture::run_tool(game.path(), {.unprivileged = c.unprivileged});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT);
+        EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+        if (fs::is_directory(view_file)) continue;
+        EXPECT_EQ(fixture::read_file(view_file), OLD_VIEW_FILE);
+    }
+}
+
+// On a full disk the report runs whatever state the control record is in;
+// the record is updated when it can be, and the incomplete file always goes.
+TEST(odd_files, the_failure_report_copes_with_odd_control_records) {
+    const struct {
+        const char* what;
+        spoiler spoil;
+        bool unprivileged;
+        bytes control_after;  // empty: the record is a directory and stays one
+    } cases[] = {
+        {"writable", [](const fs::path&) {}, false, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        // Cannot be rewritten: left as the game wrote it.
+        {"read-only", read_only, true, CONTROL},
+        // Shorter than 9 bytes: marked, and the bytes it lacked are written as zero.
+        {"4 bytes",
+         [](const fs::path& c) {
+             fixture::write_file(c, {9, 8, 7, 6});
+         },
+         false,
+         {0, 1, 7, 6, 0, 0, 0, 0, 0}},
+        {"empty", [](const fs::path& c) { fixture::write_file(c, {}); }, false, {0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        // Not a record at all: left alone.
+        {"a directory", replace_by_directory, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game);
+        if (c.unprivileged) fixture::make_shared(game.path());
+        c.spoil(game / "control");
+        const auto run =
+            fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK, .unprivileged = c.unprivileged});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::DOTS + fixture::DISK_SPACE_REPORT);
+        EXPECT_FALSE(fixture::exists(game / "stadiums/stadium.cpd"));
+        if (c.control_after.empty()) {
+            EXPECT_TRUE(fs::is_directory(game / "control"));
+        } else {
+            EXPECT_EQ(fixture::read_file(game / "control"), c.control_after);
+        }
+    }
+}
+
+}  // namespace
