@@ -22,8 +22,8 @@ using detail::bit_reader;
 constexpr std::size_t INPUT_BYTES = 1024;
 constexpr std::size_t WINDOW_BYTES = 11536;
 
-// A copy writes in 8-byte steps and may run up to 7 bytes past its end.
-constexpr std::size_t COPY_OVERRUN = 7;
+// A copy writes in 8-byte words and may run up to 14 bytes past its end.
+constexpr std::size_t COPY_OVERRUN = 14;
 // The fast loop decodes one token and then the literals already in the bit
 // buffer (at most 7) before it checks the window again.
 constexpr std::size_t LITERAL_RUN_BYTES = 7;
@@ -87,20 +87,36 @@ void slide_window(decoder& d) {
 
 // Appends `length` bytes taken `distance` back. Source and destination may
 // overlap: a distance shorter than the length repeats the last bytes.
+// Writes whole 8-byte words, up to COPY_OVERRUN bytes past the copy; the
+// window has room for that, and the bytes are overwritten or never delivered.
 inline void copy_match(uint8_t* dst, std::size_t distance, std::size_t length) {
     const uint8_t* src = dst - distance;
+    uint8_t* const stop = dst + length;
     if (distance >= 8) {
-        // Each 8-byte step reads only bytes written before it.
-        uint8_t* const stop = dst + length;
+        // Each word reads only bytes written before it. Most copies are short:
+        // two words without a loop branch cover them.
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + 8, src + 8, 8);
+        if (length <= 16) return;
+        dst += 16;
+        src += 16;
         do {
             std::memcpy(dst, src, 8);
             dst += 8;
             src += 8;
         } while (dst < stop);
     } else if (distance == 1) {
-        std::memset(dst, *src, length);
+        uint64_t word = 0x0101010101010101u * *src;
+        do {
+            std::memcpy(dst, &word, 8);
+            dst += 8;
+        } while (dst < stop);
     } else {
-        for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+        // The first 8 bytes one by one; after that the pattern repeats at a
+        // multiple of the distance that is at least 8, so words can follow.
+        for (unsigned i = 0; i < 8; ++i) dst[i] = src[i];
+        const std::size_t period = distance * ((8 + distance - 1) / distance);
+        for (dst += 8; dst < stop; dst += 8) std::memcpy(dst, dst - period, 8);
     }
 }
 
