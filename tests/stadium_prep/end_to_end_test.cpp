@@ -75,6 +75,23 @@ TEST_F(end_to_end, a_short_picture_leaves_the_rest_of_the_band_zero) {
     expect_views_of(picture);
 }
 
+TEST_F(end_to_end, a_view_packing_larger_than_itself_is_stored_whole) {
+    // Widen a strip of noise at the right edge until view 3 packs to more
+    // than its own 64,000 bytes but still fits the 16-bit size.
+    bytes picture;
+    for (uint32_t width = 280; width <= 300 && picture.empty(); ++width) {
+        bytes candidate = synthetic_panorama(440);
+        add_noise(candidate, PANORAMA_WIDTH - width, PANORAMA_WIDTH);
+        const std::size_t size = packed::compress_bytes(expected_view(candidate, 3)).bytes.size();
+        if (size > VIEW_BYTES && size <= UINT16_MAX) picture = std::move(candidate);
+    }
+    ASSERT_FALSE(picture.empty()) << "no noise width packs view 3 between 64,000 and 65,535 bytes";
+    make_game("noisy");
+    write_file(game_ / "stadiums/noisy.sdm", master_file(picture));
+    expect_success(run_tool(game_.path()));
+    expect_views_of(picture);
+}
+
 TEST_F(end_to_end, without_a_master_file_the_views_are_all_zero) {
     make_game("missing");
     expect_success(run_tool(game_.path()));
