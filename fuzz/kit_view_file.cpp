@@ -1,0 +1,51 @@
+// The kit's stadium view file checker on arbitrary bytes, against a check
+// made here with the reference decoder: the file is sound exactly when its
+// length is the trailer's sum plus 14 and every chunk is one whole stream of
+// exactly one view, with nothing after its end marker; and a sound file's
+// views are what the chunks decode to.
+#include <string>
+
+#include "fuzz/fuzz_input.h"
+#include "kit/view_file.h"
+#include "stadium_prep/geometry.h"
+#include "tests/support/reference_decoder.h"
+
+namespace {
+
+// Empty when sound; otherwise a short reason.
+std::string reference_check(std::span<const uint8_t> file, std::vector<uint8_t> (&views)[VIEW_COUNT]) {
+    if (file.size() < TRAILER_BYTES) return "short";
+    std::size_t sizes[VIEW_COUNT];
+    std::size_t total = 0;
+    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
+        const std::size_t at = file.size() - TRAILER_BYTES + 2 * v;
+        sizes[v] = file[at] | std::size_t{file[at + 1]} << 8;
+        total += sizes[v];
+    }
+    if (total + TRAILER_BYTES != file.size()) return "length";
+    std::size_t at = 0;
+    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
+        const auto chunk = file.subspan(at, sizes[v]);
+        at += sizes[v];
+        auto decoded = reference::decode(chunk);
+        if (decoded.code != packed::status::ok) return "damaged";
+        if (decoded.bytes.size() != VIEW_BYTES) return "size";
+        if (2 + (decoded.stream_bits + 7) / 8 != chunk.size()) return "trailing bytes";
+        views[v] = std::move(decoded.bytes);
+    }
+    return "";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const auto report = kit::check_view_file({data, size}, true);
+    std::vector<uint8_t> views[VIEW_COUNT];
+    const std::string expected = reference_check({data, size}, views);
+    fuzz::check(report.fault.empty() == expected.empty(),
+                "the checker and the reference disagree on soundness");
+    if (!expected.empty()) return 0;
+    for (uint32_t v = 0; v < VIEW_COUNT; ++v)
+        fuzz::check(report.views[v] == views[v], "a view differs from what its chunk decodes to");
+    return 0;
+}
