@@ -36,9 +36,10 @@ void fill_input(encoder_state& s) {
         uint16_t count = want;
         uint16_t got = s.source.read(s.source.context, s.input + s.window.filled, &count);
         if (got > want) got = want;  // never trust more than the space offered
-        if (got == 0)
+        if (got == 0) {
             s.input_done = true;
-        else
+            std::memset(s.input + s.window.filled, 0, INPUT_PADDING_BYTES);
+        } else
             s.window.filled += got;
     }
 }

@@ -17,6 +17,7 @@ inline constexpr unsigned BLOCK_BYTES = 1024;
 inline constexpr unsigned LOOKAHEAD_BYTES = format::MAX_COPY_LENGTH;
 // The dictionary, one block, and the longest copy that can start in it.
 inline constexpr unsigned INPUT_BUFFER_BYTES = format::MAX_DICTIONARY_BYTES + BLOCK_BYTES + LOOKAHEAD_BYTES;
+inline constexpr unsigned INPUT_PADDING_BYTES = 8;
 // Nodes of the block's shortest-path graph: every position a token chosen in
 // the block can end at.
 inline constexpr unsigned PARSE_NODES = BLOCK_BYTES + LOOKAHEAD_BYTES;
@@ -42,7 +43,9 @@ struct parse_node {
 };
 
 struct encoder_state {
-    uint8_t input[INPUT_BUFFER_BYTES];
+    // Zeros follow the last byte held, so word-wide comparisons may read a
+    // little past it; what they see there is never counted.
+    uint8_t input[INPUT_BUFFER_BYTES + INPUT_PADDING_BYTES];
     search_window window;
     uint32_t position;  // next input position to encode, an index into input
     bool input_done;    // the source has returned 0

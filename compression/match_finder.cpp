@@ -33,6 +33,20 @@ inline unsigned common_length(const uint8_t* a, const uint8_t* b, unsigned limit
     return n;
 }
 
+// Number of bytes equal to b just before p, up to limit.
+inline unsigned run_before(const uint8_t* p, uint8_t b, unsigned limit) {
+    const uint64_t pattern = 0x0101010101010101ull * b;
+    unsigned n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x;
+        std::memcpy(&x, p - n - 8, 8);
+        if (x != pattern) return n + static_cast<unsigned>(__builtin_clzll(x ^ pattern) >> 3);
+        n += 8;
+    }
+    while (n < limit && p[-1 - static_cast<int>(n)] == b) ++n;
+    return n;
+}
+
 }  // namespace
 
 void finder_reset(match_finder& f) {
@@ -95,23 +109,29 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
         last_distance = distance;
         const uint8_t* there = here - distance;
         uint16_t next = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
-        if (there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
-            const unsigned length = common_length(here, there, max_length);
-            if (length > best) {
+        // One 8-byte comparison settles most candidates without a branch
+        // per byte; the buffer is padded so the load never leaves it.
+        uint64_t x, y;
+        std::memcpy(&x, here, 8);
+        std::memcpy(&y, there, 8);
+        unsigned length = x == y
+                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
+                              : static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+        if (length > max_length) length = max_length;
+        if (length > best) {
+            {
                 best = length;
                 out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
                 if (length >= nice_length || found == capacity) break;
             }
         }
         if (run != 0 && there[0] == b && there[1] == b && there[2] == b) {
-            unsigned their_run = 3;
-            while (their_run <= run && there[their_run] == b) ++their_run;
+            const unsigned their_run = 3 + common_length(there + 3, there + 2, run - 2);  // capped at run + 1
             if (their_run != run) {
                 // How far this run reaches back (a bounded look; a longer
                 // run is simply met again on a later step).
                 const unsigned limit = std::min(reach - distance, RUN_SCAN_LIMIT);
-                unsigned back = 0;
-                while (back < limit && there[-1 - static_cast<int>(back)] == b) ++back;
+                const unsigned back = run_before(there, b, limit);
                 if (their_run < run && back >= run - their_run)
                     next = static_cast<uint16_t>(candidate - (run - their_run));
                 else if (back != 0)

@@ -1,0 +1,28 @@
+// The bench's inputs: the seven views of every picture in the picture
+// folder and of the bench's own synthetic stadiums.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct view_input {
+    std::string name;  // "picture/v3"
+    std::vector<uint8_t> bytes;
+};
+
+struct input_set {
+    std::vector<std::string> pictures;  // in load order
+    std::vector<view_input> views;
+    std::vector<std::string> problems;  // files that could not be used
+};
+
+// The picture folder: $STADIUM_PICTURES if set, else ../shared/pictures
+// beside the repository.
+std::string default_picture_folder();
+
+input_set load_inputs(const std::string& picture_folder);
+
+}  // namespace bench
