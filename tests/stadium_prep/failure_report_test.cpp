@@ -62,6 +62,9 @@ TEST_F(failure_report, a_full_disk_marks_the_record_deletes_the_file_and_asks_fo
         // is flushed at the close.
         {"disk fills at the trailer", size_before(VIEW_COUNT) + 7},
         {"no room for the trailer at all", size_before(VIEW_COUNT)},
+        // Not even the whole record can be written: it is updated in place, so
+        // what cannot be written keeps its old bytes rather than being cut off.
+        {"no room for the control record", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
