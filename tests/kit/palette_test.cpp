@@ -1,0 +1,104 @@
+// Palette files: detection of the three kinds, refusal of bad files, and
+// which palette unpack and views pick by themselves.
+#include <gtest/gtest.h>
+
+#include "kit/master_file.h"
+#include "kit/palette.h"
+#include "kit_test_support.h"
+#include "png_fixture.h"
+
+namespace kit_test {
+namespace {
+
+std::vector<uint8_t> raw_palette(uint8_t (*value)(unsigned i)) {
+    std::vector<uint8_t> bytes(768);
+    for (unsigned i = 0; i < 768; ++i) bytes[i] = value(i);
+    return bytes;
+}
+
+std::vector<uint8_t> text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(Palette, DetectsSixBitEightBitAndJasc) {
+    kit::palette p;
+    kit::palette_kind kind;
+
+    // All values <= 63: 6-bit VGA values, scaled so that 63 is full brightness.
+    std::vector<uint8_t> vga = raw_palette([](unsigned i) { return uint8_t(i % 64); });
+    ASSERT_EQ(kit::parse_palette(vga, p, &kind), "");
+    EXPECT_EQ(kind, kit::palette_kind::vga_6bit);
+    EXPECT_EQ(p[0], (kit::rgb{0, 4, 8}));     // 0, 1, 2
+    EXPECT_EQ(p[21], (kit::rgb{255, 0, 4}));  // 63, 0, 1
+    // One value above 63 makes the whole file 8-bit.
+    vga[767] = 64;
+    ASSERT_EQ(kit::parse_palette(vga, p, &kind), "");
+    EXPECT_EQ(kind, kit::palette_kind::raw_8bit);
+    EXPECT_EQ(p[21], (kit::rgb{63, 0, 1}));
+    EXPECT_EQ(p[255].b, 64);
+
+    const std::string jasc = "JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n0 128 0\r\n1 2 3\r\n";
+    ASSERT_EQ(kit::parse_palette(text(jasc), p, &kind), "");
+    EXPECT_EQ(kind, kit::palette_kind::jasc);
+    EXPECT_EQ(p[0], (kit::rgb{255, 0, 0}));
+    EXPECT_EQ(p[2], (kit::rgb{1, 2, 3}));
+    EXPECT_EQ(p[3], (kit::rgb{0, 0, 0}));
+    // Plain line ends are accepted too.
+    EXPECT_EQ(kit::parse_palette(text("JASC-PAL\n0100\n1\n9 9 9\n"), p), "");
+}
+
+TEST(Palette, RefusesBadFiles) {
+    const std::vector<std::vector<uint8_t>> bad = {
+        {},
+        std::vector<uint8_t>(767, 1),
+        std::vector<uint8_t>(769, 1),
+        text("JASC-PAL\r\n0200\r\n1\r\n1 2 3\r\n"),
+        text("JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n"),
+        text("JASC-PAL\r\n0100\r\n1\r\n1 2 256\r\n"),
+        text("JASC-PAL\r\n0100\r\n1\r\n1 2\r\n"),
+        text("JASC-PAL\r\n0100\r\n257\r\n"),
+        text("JASC-PALX\r\n0100\r\n1\r\n1 2 3\r\n"),
+    };
+    for (const auto& file : bad) {
+        kit::palette p;
+        EXPECT_NE(kit::parse_palette(file, p), "") << std::string(file.begin(), file.end());
+    }
+}
+
+// The palette entries of a PNG the kit wrote, as colours.
+kit::rgb entry(const decoded_png& png, unsigned i) {
+    return {png.palette[3 * i], png.palette[3 * i + 1], png.palette[3 * i + 2]};
+}
+
+TEST(Palette, UnpackUsesTheGivenFileThenTheOneBesideTheMasterThenGrayscale) {
+    scratch_dir dir;
+    const std::vector<uint8_t> indices = sample_bytes(1120 * 440, 8);
+    write_bytes(dir / "WOOD.sdm", kit::pack_master(indices).bytes);
+
+    ASSERT_EQ(run_kit({"unpack", (dir / "WOOD.sdm").string(), (dir / "gray.png").string()}).exit_code, 0);
+    EXPECT_EQ(entry(read_png_fixture(dir / "gray.png"), 200), (kit::rgb{200, 200, 200}));
+
+    // Found beside the master whatever its case.
+    write_bytes(dir / "wood.PAL", raw_palette([](unsigned i) { return uint8_t(i % 3 == 0 ? 63 : 0); }));
+    ASSERT_EQ(run_kit({"unpack", (dir / "WOOD.sdm").string(), (dir / "beside.png").string()}).exit_code, 0);
+    decoded_png beside = read_png_fixture(dir / "beside.png");
+    EXPECT_EQ(entry(beside, 7), (kit::rgb{255, 0, 0}));
+    EXPECT_EQ(beside.pixels, indices) << "a palette must never change the indices";
+
+    write_bytes(dir / "given.pal", text("JASC-PAL\r\n0100\r\n1\r\n10 20 30\r\n"));
+    ASSERT_EQ(run_kit({"unpack", "--palette", (dir / "given.pal").string(), (dir / "WOOD.sdm").string(),
+                       (dir / "given.png").string()})
+                  .exit_code,
+              0);
+    EXPECT_EQ(entry(read_png_fixture(dir / "given.png"), 0), (kit::rgb{10, 20, 30}));
+
+    write_bytes(dir / "bad.pal", {1, 2, 3});
+    run_result r = run_kit({"unpack", "--palette", (dir / "bad.pal").string(), (dir / "WOOD.sdm").string(),
+                            (dir / "bad.png").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("bad.pal"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "bad.png"));
+}
+
+}  // namespace
+}  // namespace kit_test

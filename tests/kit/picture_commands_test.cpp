@@ -1,0 +1,141 @@
+// pack and unpack: picture -> master file -> picture, and every picture
+// pack must refuse.
+#include <gtest/gtest.h>
+
+#include "kit/master_file.h"
+#include "kit_test_support.h"
+#include "png_fixture.h"
+#include "stadium_prep/geometry.h"
+
+namespace kit_test {
+namespace {
+
+std::vector<uint8_t> panorama_indices(uint32_t rows, uint32_t seed) {
+    return sample_bytes(size_t{PANORAMA_WIDTH} * rows, seed);
+}
+
+uint8_t diagonal(uint32_t x, uint32_t y) {
+    return uint8_t(x + 3 * y);
+}
+
+TEST(PictureCommands, PackThenUnpackGivesTheSameIndices) {
+    scratch_dir dir;
+    for (uint32_t rows : {BAND_END_ROW, 480u}) {
+        const std::vector<uint8_t> indices = panorama_indices(rows, rows);
+        write_palette_png(dir / "in.png", PANORAMA_WIDTH, rows, indices);
+        run_result r = run_kit({"pack", (dir / "in.png").string(), (dir / "M.sdm").string()});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        r = run_kit({"unpack", (dir / "M.sdm").string(), (dir / "out.png").string()});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        decoded_png out = read_png_fixture(dir / "out.png");
+        EXPECT_EQ(out.colour_type, 3);  // palette
+        EXPECT_EQ(out.bit_depth, 8);
+        EXPECT_EQ(out.width, PANORAMA_WIDTH);
+        EXPECT_EQ(out.height, rows);
+        EXPECT_EQ(out.pixels, indices);
+    }
+}
+
+TEST(PictureCommands, GrayscaleValuesAreTakenAsIndices) {
+    scratch_dir dir;
+    write_png_fixture(dir / "gray.png", png_kind::gray8, PANORAMA_WIDTH, BAND_END_ROW, diagonal);
+    ASSERT_EQ(run_kit({"pack", (dir / "gray.png").string(), (dir / "G.sdm").string()}).exit_code, 0);
+    ASSERT_EQ(run_kit({"unpack", (dir / "G.sdm").string(), (dir / "out.png").string()}).exit_code, 0);
+    decoded_png out = read_png_fixture(dir / "out.png");
+    for (uint32_t y : {0u, 200u, BAND_END_ROW - 1})
+        for (uint32_t x : {0u, 17u, PANORAMA_WIDTH - 1})
+            EXPECT_EQ(out.pixels[size_t{y} * PANORAMA_WIDTH + x], diagonal(x, y));
+}
+
+TEST(PictureCommands, PackWritesTheGameFormat) {
+    scratch_dir dir;
+    write_png_fixture(dir / "in.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW, diagonal);
+    ASSERT_EQ(run_kit({"pack", (dir / "in.png").string(), (dir / "M.sdm").string()}).exit_code, 0);
+    const std::vector<uint8_t> master = read_bytes(dir / "M.sdm");
+    ASSERT_GE(master.size(), 2u);
+    EXPECT_EQ(master[0], 0);  // binary literals
+    EXPECT_EQ(master[1], 6);  // 4096-byte dictionary
+}
+
+TEST(PictureCommands, PackRefusesWhatIsNotAPanoramaOfIndices) {
+    scratch_dir dir;
+    struct refusal {
+        const char* name;
+        png_kind kind;
+        uint32_t width, height;
+        const char* mentions;  // part of the message: what was found
+    };
+    const refusal cases[] = {
+        {"narrow.png", png_kind::palette8, PANORAMA_WIDTH - 1, 480, "1119 pixels wide"},
+        {"wide.png", png_kind::palette8, 1280, 480, "1280 pixels wide"},
+        {"short.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW - 1, "439 rows"},
+        {"rgb.png", png_kind::rgb8, PANORAMA_WIDTH, 480, "RGB"},
+        {"gray16.png", png_kind::gray16, PANORAMA_WIDTH, 480, "16-bit"},
+        {"palette4.png", png_kind::palette4, PANORAMA_WIDTH, 480, "4-bit"},
+        {"alpha.png", png_kind::gray_alpha8, PANORAMA_WIDTH, 480, "alpha"},
+    };
+    for (const refusal& c : cases) write_png_fixture(dir / c.name, c.kind, c.width, c.height, diagonal);
+    write_bytes(dir / "text.png", {'h', 'e', 'l', 'l', 'o', '\n'});
+    write_palette_png(dir / "good.png", PANORAMA_WIDTH, 480, panorama_indices(480, 9));
+    std::vector<uint8_t> truncated = read_bytes(dir / "good.png");
+    truncated.resize(truncated.size() - 100);
+    write_bytes(dir / "truncated.png", truncated);
+
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const refusal& c : cases) all.emplace_back(c.name, c.mentions);
+    all.emplace_back("text.png", "not a PNG");
+    all.emplace_back("truncated.png", "");
+    all.emplace_back("missing.png", "cannot open");
+    for (const auto& [name, mentions] : all) {
+        const fs::path output = dir / (name + ".sdm");
+        run_result r = run_kit({"pack", (dir / name).string(), output.string()});
+        EXPECT_EQ(r.exit_code, 1) << name;
+        EXPECT_EQ(line_count(r.err), 1u) << name << ": " << r.err;
+        EXPECT_NE(r.err.find((dir / name).string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(mentions), std::string::npos) << name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(output)) << name;
+    }
+    // Nothing half-written beside the outputs either.
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST(PictureCommands, UnpackPadsAPartialLastRow) {
+    scratch_dir dir;
+    const std::vector<uint8_t> bytes = sample_bytes(PANORAMA_WIDTH * 2 + 5, 6);
+    write_bytes(dir / "odd.sdm", kit::pack_master(bytes).bytes);
+    run_result r = run_kit({"unpack", (dir / "odd.sdm").string(), (dir / "odd.png").string()});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.err.find("5 of 1120"), std::string::npos) << r.err;
+    decoded_png out = read_png_fixture(dir / "odd.png");
+    ASSERT_EQ(out.height, 3u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), out.pixels.begin()));
+    EXPECT_TRUE(
+        std::all_of(out.pixels.begin() + bytes.size(), out.pixels.end(), [](uint8_t v) { return v == 0; }));
+}
+
+TEST(PictureCommands, UnpackOfADamagedMasterWritesTheRecoveredRowsAndFails) {
+    scratch_dir dir;
+    const std::vector<uint8_t> indices = panorama_indices(480, 7);
+    std::vector<uint8_t> master = kit::pack_master(indices).bytes;
+    master.resize(master.size() / 2);
+    write_bytes(dir / "cut.sdm", master);
+    run_result r = run_kit({"unpack", (dir / "cut.sdm").string(), (dir / "cut.png").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find((dir / "cut.sdm").string()), std::string::npos) << r.err;
+    decoded_png out = read_png_fixture(dir / "cut.png");
+    EXPECT_GT(out.height, 10u);
+    EXPECT_LT(out.height, 480u);
+    // Every full row recovered is the picture's own row.
+    const size_t full_rows = out.height - 1;
+    EXPECT_TRUE(
+        std::equal(out.pixels.begin(), out.pixels.begin() + full_rows * PANORAMA_WIDTH, indices.begin()));
+
+    write_bytes(dir / "nothing.sdm", {9, 9});
+    r = run_kit({"unpack", (dir / "nothing.sdm").string(), (dir / "nothing.png").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(fs::exists(dir / "nothing.png"));
+}
+
+}  // namespace
+}  // namespace kit_test

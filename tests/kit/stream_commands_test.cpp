@@ -1,0 +1,155 @@
+// compress and decompress as a user runs them: files, pipes, options,
+// damaged input and wrong usage.
+#include <gtest/gtest.h>
+
+#include "compression/in_memory.h"
+#include "kit_test_support.h"
+
+namespace kit_test {
+namespace {
+
+TEST(StreamCommands, RoundTripThroughFilesForEveryOptionSet) {
+    scratch_dir dir;
+    const std::vector<uint8_t> data = sample_bytes(150000, 1);
+    write_bytes(dir / "in", data);
+    const std::vector<std::vector<std::string>> option_sets = {
+        {},
+        {"--mode", "text"},
+        {"--dictionary", "1024"},
+        {"--dictionary=2048", "--mode=binary"},
+        {"--level", "1"},
+    };
+    for (const auto& options : option_sets) {
+        std::vector<std::string> args = {"compress"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {(dir / "in").string(), (dir / "packed").string()});
+        run_result c = run_kit(args);
+        ASSERT_EQ(c.exit_code, 0) << c.err;
+        run_result d = run_kit({"decompress", (dir / "packed").string(), (dir / "out").string()});
+        ASSERT_EQ(d.exit_code, 0) << d.err;
+        EXPECT_EQ(read_bytes(dir / "out"), data) << "options " << ::testing::PrintToString(options);
+    }
+}
+
+TEST(StreamCommands, DefaultsAreWhatTheToolWrites) {
+    scratch_dir dir;
+    write_bytes(dir / "in", sample_bytes(5000, 2));
+    ASSERT_EQ(run_kit({"compress", (dir / "in").string(), (dir / "packed").string()}).exit_code, 0);
+    const std::vector<uint8_t> packed = read_bytes(dir / "packed");
+    ASSERT_GE(packed.size(), 2u);
+    EXPECT_EQ(packed[0], 0);  // binary literals
+    EXPECT_EQ(packed[1], 6);  // 4096-byte dictionary
+}
+
+TEST(StreamCommands, RoundTripThroughStdinAndStdout) {
+    scratch_dir dir;
+    const std::vector<uint8_t> data = sample_bytes(70000, 3);
+    write_bytes(dir / "in", data);
+    const std::string kit = quote(kit_program());
+    run_result r = run_shell(kit + " compress - - < " + quote((dir / "in").string()) + " | " + kit +
+                             " decompress - - > " + quote((dir / "out").string()));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_bytes(dir / "out"), data);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST(StreamCommands, DamagedStreamKeepsTheRecoveredPrefixAndFails) {
+    scratch_dir dir;
+    const std::vector<uint8_t> data = sample_bytes(40000, 4);
+    packed::result packed = packed::compress_bytes(data);
+    ASSERT_EQ(packed.code, packed::status::ok);
+    std::vector<uint8_t> cut(packed.bytes.begin(), packed.bytes.begin() + packed.bytes.size() / 2);
+    write_bytes(dir / "cut", cut);
+
+    run_result r = run_kit({"decompress", (dir / "cut").string(), (dir / "out").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find((dir / "cut").string()), std::string::npos) << r.err;
+    const std::vector<uint8_t> out = read_bytes(dir / "out");
+    EXPECT_GT(out.size(), 1000u);
+    ASSERT_LT(out.size(), data.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin())) << "output is not a prefix of the data";
+
+    // A bad header: nothing decodes, but the command still says so.
+    write_bytes(dir / "bad", {7, 6, 0, 0});
+    r = run_kit({"decompress", (dir / "bad").string(), (dir / "out2").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_bytes(dir / "out2").size(), 0u);
+}
+
+TEST(StreamCommands, FailuresNameTheFileAndLeaveNoHalfWrittenOutput) {
+    scratch_dir dir;
+    write_bytes(dir / "in", sample_bytes(100000, 5));
+    struct failure_case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::string missing = (dir / "missing").string();
+    const failure_case cases[] = {
+        {"missing input", {"compress", missing, (dir / "out").string()}, missing},
+        {"input is a directory",
+         {"compress", dir.path().string(), (dir / "out").string()},
+         dir.path().string()},
+        {"output directory missing",
+         {"compress", (dir / "in").string(), (dir / "no/out").string()},
+         (dir / "no/out").string()},
+        {"disk full", {"compress", (dir / "in").string(), "/dev/full"}, "/dev/full"},
+        {"decompress to a full disk", {"decompress", (dir / "in").string(), "/dev/full"}, ""},
+        {"output is the input",
+         {"decompress", (dir / "in").string(), (dir / "in").string()},
+         (dir / "in").string()},
+    };
+    for (const failure_case& c : cases) {
+        run_result r = run_kit(c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_EQ(line_count(r.err), 1u) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(read_bytes(dir / "in"), sample_bytes(100000, 5)) << "the input was touched";
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
+}
+
+TEST(StreamCommands, WrongUsageExitsTwoWithTheUsage) {
+    scratch_dir dir;
+    write_bytes(dir / "in", {1, 2, 3});
+    const std::string in = (dir / "in").string(), out = (dir / "out").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"compress"},
+        {"compress", in},
+        {"compress", in, out, "extra"},
+        {"compress", "--mode", "fancy", in, out},
+        {"compress", "--dictionary", "512", in, out},
+        {"compress", "--dictionary", "4096x", in, out},
+        {"compress", "--level", "0", in, out},
+        {"compress", "--level", "10", in, out},
+        {"compress", "--level", in, out},
+        {"compress", "--bogus", in, out},
+        {"decompress", in},
+        {"decompress", "--mode", "text", in, out},
+    };
+    for (const auto& args : cases) {
+        run_result r = run_kit(args);
+        EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: stadium-kit"), std::string::npos) << ::testing::PrintToString(args);
+    }
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(StreamCommands, HelpOnTheProgramAndEveryCommand) {
+    for (const char* command : {"compress", "decompress", "demo", "pack", "unpack", "views", "check"}) {
+        run_result r = run_kit({command, "--help"});
+        EXPECT_EQ(r.exit_code, 0) << command;
+        EXPECT_NE(r.out.find(std::string("usage: stadium-kit ") + command), std::string::npos) << r.out;
+    }
+    run_result r = run_kit({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("views VIEWFILE.cpd OUTDIR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kit_test

@@ -1,0 +1,117 @@
+// views and demo against the real tool: the views of a file that
+// stadium-prep wrote are the views cut from the picture.
+#include <gtest/gtest.h>
+
+#include "kit/master_file.h"
+#include "kit_test_support.h"
+#include "png_fixture.h"
+#include "stadium_prep/geometry.h"
+
+namespace kit_test {
+namespace {
+
+#ifdef STADIUM_PREP
+
+// A game directory for stadium name with the panorama as its master file.
+void make_game_directory(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& panorama) {
+    fs::create_directories(dir / "stadiums");
+    std::vector<uint8_t> state(7446, 0);
+    std::copy(name.begin(), name.end(), state.begin() + 7420);
+    write_bytes(dir / "game.tmp", state);
+    write_bytes(dir / "control", std::vector<uint8_t>(9, 0));
+    write_bytes(dir / "stadiums" / (name + ".sdm"), kit::pack_master(panorama).bytes);
+}
+
+void run_tool(const fs::path& dir) {
+    run_result r = run_shell(quote(STADIUM_PREP), dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(Views, OfAFileWrittenByTheToolEqualTheViewsCutFromThePicture) {
+    scratch_dir dir;
+    const fs::path game = dir / "game";
+    // Every pixel tells where it came from, so a shifted cut shows.
+    std::vector<uint8_t> panorama(size_t{PANORAMA_WIDTH} * 480);
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < PANORAMA_WIDTH; ++x)
+            panorama[size_t{y} * PANORAMA_WIDTH + x] = uint8_t(x * 7 + y * 13 + (x * y >> 5));
+    make_game_directory(game, "TESTPARK", panorama);
+    run_tool(game);
+
+    run_result r = run_kit({"views", game.string(), (dir / "out").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
+        decoded_png view = read_png_fixture(dir / "out" / ("view-" + std::to_string(v) + ".png"));
+        ASSERT_EQ(view.width, VIEW_WIDTH);
+        ASSERT_EQ(view.height, VIEW_HEIGHT);
+        EXPECT_EQ(view.colour_type, 3);
+        std::vector<uint8_t> cut;
+        for (uint32_t y = 0; y < VIEW_HEIGHT; ++y) {
+            auto row =
+                panorama.begin() + (size_t{view_top_row[v]} + y) * PANORAMA_WIDTH + view_left_column[v];
+            cut.insert(cut.end(), row, row + VIEW_WIDTH);
+        }
+        EXPECT_EQ(view.pixels, cut) << "view " << v;
+    }
+    decoded_png sheet = read_png_fixture(dir / "out" / "views.png");
+    EXPECT_GT(sheet.width, 4 * VIEW_WIDTH);
+    EXPECT_GT(sheet.height, 2 * VIEW_HEIGHT);
+    EXPECT_EQ(run_kit({"check", game.string()}).exit_code, 0);
+}
+
+TEST(Views, FindTheStadiumPaletteThroughTheGameStateFile) {
+    scratch_dir dir;
+    const fs::path game = dir / "game";
+    make_game_directory(game, "RED", std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 440, 1));
+    run_tool(game);
+    std::vector<uint8_t> red(768, 0), green(768, 0);
+    for (unsigned i = 0; i < 256; ++i) red[3 * i] = 63, green[3 * i + 1] = 63;
+    write_bytes(game / "stadiums" / "RED.pal", red);
+    write_bytes(game / "stadiums" / "GREEN.pal", green);
+
+    ASSERT_EQ(
+        run_kit({"views", (game / "stadiums" / "stadium.cpd").string(), (dir / "out").string()}).exit_code,
+        0);
+    decoded_png view = read_png_fixture(dir / "out" / "view-0.png");
+    EXPECT_EQ(view.palette[3], 255);  // entry 1 is red
+    EXPECT_EQ(view.palette[4], 0);
+}
+
+TEST(Demo, IsAGameDirectoryTheToolPreparesAndTheSameBytesEveryTime) {
+    scratch_dir dir;
+    ASSERT_EQ(run_kit({"demo", (dir / "one").string()}).exit_code, 0);
+    ASSERT_EQ(run_kit({"demo", (dir / "two").string()}).exit_code, 0);
+    for (const char* file : {"game.tmp", "control", "stadiums/DEMO.sdm", "stadiums/DEMO.pal"}) {
+        const std::vector<uint8_t> one = read_bytes(dir / "one" / file);
+        EXPECT_FALSE(one.empty()) << file;
+        EXPECT_EQ(one, read_bytes(dir / "two" / file)) << file;
+    }
+    EXPECT_EQ(read_bytes(dir / "one" / "game.tmp").size(), 7446u);
+    EXPECT_EQ(read_bytes(dir / "one" / "control").size(), 9u);
+    EXPECT_EQ(read_bytes(dir / "one" / "stadiums/DEMO.pal").size(), 768u);
+
+    run_result r = run_kit({"unpack", (dir / "one/stadiums/DEMO.sdm").string(), (dir / "demo.png").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    decoded_png panorama = read_png_fixture(dir / "demo.png");
+    EXPECT_EQ(panorama.width, PANORAMA_WIDTH);
+    EXPECT_EQ(panorama.height, 480u);
+
+    run_tool(dir / "one");
+    r = run_kit({"check", (dir / "one").string()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+#endif  // STADIUM_PREP
+
+TEST(Demo, RefusesADirectoryThatIsNotEmpty) {
+    scratch_dir dir;
+    write_bytes(dir / "game.tmp", {42});
+    run_result r = run_kit({"demo", dir.path().string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("not empty"), std::string::npos) << r.err;
+    EXPECT_EQ(read_bytes(dir / "game.tmp"), std::vector<uint8_t>{42});
+    EXPECT_FALSE(fs::exists(dir / "stadiums"));
+}
+
+}  // namespace
+}  // namespace kit_test
