@@ -136,6 +136,15 @@ void make_shared(const fs::path& directory) {
 
 tool_result run_tool(const fs::path& directory, const tool_options& options) {
     const bool drop = options.unprivileged && geteuid() == 0;
+    // The unprivileged user may not reach the build tree; a copy of the tool
+    // inside the game directory (where the game keeps it too) is run instead,
+    // by a path relative to the directory the child has already entered.
+    const char* program = STADIUM_PREP_PATH;
+    if (drop) {
+        fs::copy_file(STADIUM_PREP_PATH, directory / "stadium-prep", fs::copy_options::overwrite_existing);
+        fs::permissions(directory / "stadium-prep", fs::perms::all);
+        program = "./stadium-prep";
+    }
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
@@ -151,7 +160,7 @@ tool_result run_tool(const fs::path& directory, const tool_options& options) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         if (drop && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(126);
-        execl(STADIUM_PREP_PATH, "stadium-prep", static_cast<char*>(nullptr));
+        execl(program, "stadium-prep", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

@@ -61,7 +61,8 @@ struct tool_options {
     // ignored); 0: no limit.
     uint64_t file_size_limit = 0;
     // Run as an unprivileged user when the tests run as root, so that
-    // permission bits take effect; see make_shared().
+    // permission bits take effect; see make_shared(). The tool is then run
+    // from a copy in the directory.
     bool unprivileged = false;
 };
 
