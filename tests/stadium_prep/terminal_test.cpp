@@ -40,8 +40,14 @@ class terminal_session {
                 " -f /dev/null") {
         write_file(directory + "/run.sh", bytes(script.begin(), script.end()));
         std::system((tmux_ + " new-session -d -x 80 -y 25 -c '" + directory + "' 'sh ./run.sh'").c_str());
+        socket_ = command_output(tmux_ + " display-message -p '#{socket_path}' 2>/dev/null");
+        if (!socket_.empty() && socket_.back() == '\n') socket_.pop_back();
     }
-    ~terminal_session() { std::system((tmux_ + " kill-server >/dev/null 2>&1").c_str()); }
+    // The server leaves its socket behind when killed.
+    ~terminal_session() {
+        std::system((tmux_ + " kill-server >/dev/null 2>&1").c_str());
+        if (!socket_.empty()) std::remove(socket_.c_str());
+    }
 
     std::string screen() const { return command_output(tmux_ + " capture-pane -p 2>/dev/null"); }
     void send_key(const char* key) const { std::system((tmux_ + " send-keys " + key).c_str()); }
@@ -59,6 +65,7 @@ class terminal_session {
   private:
     static inline int sessions_ = 0;
     std::string tmux_;
+    std::string socket_;
 };
 
 // Leaves junk on the screen, runs the tool, then reports its exit status and
