@@ -32,7 +32,56 @@ constexpr std::array<code_entry, (1u << BITS)> build_code_table(
 
 inline constexpr auto DISTANCE_TABLE =
     build_code_table<format::MAX_DISTANCE_CODE_BITS>(codes::DISTANCE_CODES);
-inline constexpr auto LITERAL_TABLE = build_code_table<format::MAX_LITERAL_CODE_BITS>(codes::LITERAL_CODES);
+
+// The literal code runs to 13 bits, but text mostly uses codes of 10 bits or
+// fewer. A flat 13-bit table (16 KB) would be touched all over by the random
+// bits that follow short codes, so literals take two levels instead: a
+// 10-bit first table, whose entries for the longer codes point to a small
+// second table indexed by the next 3 bits.
+inline constexpr unsigned LITERAL_FIRST_BITS = 10;
+inline constexpr unsigned LITERAL_SECOND_BITS = format::MAX_LITERAL_CODE_BITS - LITERAL_FIRST_BITS;
+
+// An entry is symbol | length << 8, or LITERAL_LINK | start of its second-level part.
+inline constexpr uint16_t LITERAL_LINK = 0x8000;
+
+constexpr unsigned literal_links_needed() {
+    bool linked[1u << LITERAL_FIRST_BITS] = {};
+    unsigned n = 0;
+    for (const auto& c : codes::LITERAL_CODES) {
+        if (c.length <= LITERAL_FIRST_BITS) continue;
+        auto& l = linked[c.bits & ((1u << LITERAL_FIRST_BITS) - 1)];
+        if (!l) ++n;
+        l = true;
+    }
+    return n;
+}
+
+struct literal_tables {
+    std::array<uint16_t, (1u << LITERAL_FIRST_BITS)> first;
+    std::array<uint16_t, (literal_links_needed() << LITERAL_SECOND_BITS)> second;
+};
+
+inline constexpr literal_tables LITERAL_TABLES = [] {
+    literal_tables t{};
+    unsigned next_part = 0;
+    for (unsigned s = 0; s < format::LITERAL_SYMBOLS; ++s) {
+        const auto c = codes::LITERAL_CODES[s];
+        const auto entry = static_cast<uint16_t>(s | c.length << 8);
+        if (c.length <= LITERAL_FIRST_BITS) {
+            for (unsigned high = 0; high < (1u << (LITERAL_FIRST_BITS - c.length)); ++high)
+                t.first[c.bits | (high << c.length)] = entry;
+            continue;
+        }
+        auto& link = t.first[c.bits & ((1u << LITERAL_FIRST_BITS) - 1)];
+        if (link == 0) link = static_cast<uint16_t>(LITERAL_LINK | (next_part++ << LITERAL_SECOND_BITS));
+        const unsigned start = link & ~LITERAL_LINK;
+        const unsigned rest = c.bits >> LITERAL_FIRST_BITS;
+        const unsigned rest_bits = c.length - LITERAL_FIRST_BITS;
+        for (unsigned high = 0; high < (1u << (LITERAL_SECOND_BITS - rest_bits)); ++high)
+            t.second[start + (rest | (high << rest_bits))] = entry;
+    }
+    return t;
+}();
 
 // A length code with what follows it: the base length, the bits the code
 // takes and the number of extra bits after it.
@@ -59,7 +108,14 @@ constexpr bool all_filled(const std::array<code_entry, N>& table) {
         if (e.bits == 0) return false;
     return true;
 }
-static_assert(all_filled(DISTANCE_TABLE) && all_filled(LITERAL_TABLE));
+static_assert(all_filled(DISTANCE_TABLE));
+static_assert([] {
+    for (const uint16_t e : LITERAL_TABLES.first)
+        if (e == 0) return false;
+    for (const uint16_t e : LITERAL_TABLES.second)
+        if ((e >> 8) <= LITERAL_FIRST_BITS) return false;
+    return true;
+}());
 static_assert(LENGTH_TABLE[0].base == 264 && LENGTH_TABLE[0].code_bits == 7);  // seven 0 bits: symbol 15
 static_assert(LENGTH_TABLE[0b11].base == 3 && LENGTH_TABLE[0b11].code_bits == 2);
 

@@ -143,10 +143,15 @@ inline token_result decode_literal(bit_reader& in, uint8_t* window, std::size_t&
         window[pos++] = static_cast<uint8_t>(in.bits >> 1);
         in.drop(1 + format::LITERAL_BITS);
     } else {
-        const detail::code_entry e = detail::LITERAL_TABLE[in.peek(1, format::MAX_LITERAL_CODE_BITS)];
-        if (missing<CAREFUL>(in, 1u + e.bits)) return token_result::input_ended;
-        window[pos++] = e.symbol;
-        in.drop(1u + e.bits);
+        using detail::LITERAL_TABLES;
+        unsigned e = LITERAL_TABLES.first[in.peek(1, detail::LITERAL_FIRST_BITS)];
+        if ((e & detail::LITERAL_LINK) != 0) [[unlikely]]
+            e = LITERAL_TABLES.second[(e & ~detail::LITERAL_LINK) +
+                                      in.peek(1 + detail::LITERAL_FIRST_BITS, detail::LITERAL_SECOND_BITS)];
+        const unsigned token_bits = 1 + (e >> 8);
+        if (missing<CAREFUL>(in, token_bits)) return token_result::input_ended;
+        window[pos++] = static_cast<uint8_t>(e);
+        in.drop(token_bits);
     }
     return token_result::decoded;
 }
