@@ -24,10 +24,12 @@ inline constexpr uint32_t TRAILER_BYTES = VIEW_COUNT * 2;
 static_assert(BAND_BYTES == 367360);
 static_assert(VIEW_BYTES == 64000);
 static_assert(TRAILER_BYTES == 14);
-static_assert([] {
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v)
-        if (view_top_row[v] < BAND_FIRST_ROW || view_top_row[v] + VIEW_HEIGHT > BAND_END_ROW ||
-            view_left_column[v] + VIEW_WIDTH > PANORAMA_WIDTH)
-            return false;
-    return true;
-}(), "every view lies inside the band");
+static_assert(
+    [] {
+        for (uint32_t v = 0; v < VIEW_COUNT; ++v)
+            if (view_top_row[v] < BAND_FIRST_ROW || view_top_row[v] + VIEW_HEIGHT > BAND_END_ROW ||
+                view_left_column[v] + VIEW_WIDTH > PANORAMA_WIDTH)
+                return false;
+        return true;
+    }(),
+    "every view lies inside the band");
