@@ -61,8 +61,10 @@ int unpack_command(arguments args) {
     const size_t rows = (bytes + PANORAMA_WIDTH - 1) / PANORAMA_WIDTH;
     if (rows > 0) {
         if (size_t partial = bytes % PANORAMA_WIDTH; partial != 0) {
-            std::fprintf(stderr, "%s: %s: the last row holds %zu of %u bytes; padded with index 0\n", PROGRAM,
-                         master_path.c_str(), partial, PANORAMA_WIDTH);
+            // A damaged stream gets its one line below; this note is for a sound one.
+            if (panorama.code == packed::status::ok)
+                std::fprintf(stderr, "%s: %s: the last row holds %zu of %u bytes; padded with index 0\n",
+                             PROGRAM, master_path.c_str(), partial, PANORAMA_WIDTH);
             pixels.resize(rows * PANORAMA_WIDTH, 0);
         }
         std::vector<uint8_t> png;
@@ -74,9 +76,12 @@ int unpack_command(arguments args) {
             return fail(picture_path, error);
     }
     if (panorama.code != packed::status::ok)
-        return fail(master_path, std::string(packed::status_text(panorama.code)) + " after " +
-                                     std::to_string(bytes) + " bytes" +
-                                     (rows ? "; the rows recovered were written" : "; nothing written"));
+        return fail(
+            master_path,
+            std::string(packed::status_text(panorama.code)) + " after " + std::to_string(bytes) + " bytes" +
+                (rows == 0                     ? "; nothing written"
+                 : bytes % PANORAMA_WIDTH != 0 ? "; the rows recovered were written, the last one padded"
+                                               : "; the rows recovered were written"));
     if (rows == 0) return fail(master_path, "holds an empty picture; nothing written");
     return EXIT_SUCCESS_CODE;
 }

@@ -122,6 +122,7 @@ TEST(PictureCommands, UnpackOfADamagedMasterWritesTheRecoveredRowsAndFails) {
     write_bytes(dir / "cut.sdm", master);
     run_result r = run_kit({"unpack", (dir / "cut.sdm").string(), (dir / "cut.png").string()});
     EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find((dir / "cut.sdm").string()), std::string::npos) << r.err;
     decoded_png out = read_png_fixture(dir / "cut.png");
     EXPECT_GT(out.height, 10u);
