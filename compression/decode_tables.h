@@ -87,8 +87,11 @@ inline constexpr literal_tables LITERAL_TABLES = [] {
 // takes and the number of extra bits after it.
 struct length_entry {
     uint16_t base;
-    uint8_t code_bits;
-    uint8_t extra_bits;
+    uint16_t extra_mask;  // of the extra bits
+    uint8_t extra_shift;  // flag and code: where the extra bits start
+    uint8_t length_bits;  // flag, code and extra bits
+    uint8_t short_copy;   // length 2: the distance has 2 low bits, not D
+    uint8_t unused = 0;
 };
 
 inline constexpr auto LENGTH_TABLE = [] {
@@ -96,7 +99,10 @@ inline constexpr auto LENGTH_TABLE = [] {
     std::array<length_entry, symbols.size()> table{};
     for (unsigned i = 0; i < symbols.size(); ++i) {
         const auto& s = format::LENGTH_TABLE[symbols[i].symbol];
-        table[i] = {s.base, symbols[i].bits, s.extra_bits};
+        table[i] = {s.base, static_cast<uint16_t>((1u << s.extra_bits) - 1),
+                    static_cast<uint8_t>(1 + symbols[i].bits),
+                    static_cast<uint8_t>(1 + symbols[i].bits + s.extra_bits),
+                    s.base == format::SHORT_COPY_LENGTH};
     }
     return table;
 }();
@@ -116,7 +122,7 @@ static_assert([] {
         if ((e >> 8) <= LITERAL_FIRST_BITS) return false;
     return true;
 }());
-static_assert(LENGTH_TABLE[0].base == 264 && LENGTH_TABLE[0].code_bits == 7);  // seven 0 bits: symbol 15
-static_assert(LENGTH_TABLE[0b11].base == 3 && LENGTH_TABLE[0b11].code_bits == 2);
+static_assert(LENGTH_TABLE[0].base == 264 && LENGTH_TABLE[0].extra_shift == 8);  // seven 0 bits: symbol 15
+static_assert(LENGTH_TABLE[0b11].base == 3 && LENGTH_TABLE[0b11].extra_shift == 3);
 
 }  // namespace packed::detail

@@ -162,9 +162,9 @@ inline token_result decode_literal(bit_reader& in, uint8_t* window, std::size_t&
 template <bool CAREFUL>
 inline token_result decode_copy(bit_reader& in, uint8_t* window, std::size_t& pos, unsigned dictionary_code) {
     const detail::length_entry len = detail::LENGTH_TABLE[in.peek(1, format::MAX_LENGTH_CODE_BITS)];
-    const unsigned length_bits = 1u + len.code_bits + len.extra_bits;
+    const unsigned length_bits = len.length_bits;
     if (missing<CAREFUL>(in, length_bits)) return token_result::input_ended;
-    const unsigned length = len.base + in.peek(1u + len.code_bits, len.extra_bits);
+    const unsigned length = len.base + (static_cast<uint32_t>(in.bits >> len.extra_shift) & len.extra_mask);
     if (length == format::END_MARKER_LENGTH) {
         in.drop(length_bits);
         return token_result::end_marker;
@@ -172,7 +172,7 @@ inline token_result decode_copy(bit_reader& in, uint8_t* window, std::size_t& po
 
     const detail::code_entry dist =
         detail::DISTANCE_TABLE[in.peek(length_bits, format::MAX_DISTANCE_CODE_BITS)];
-    const unsigned low_bits = format::distance_low_bits(length, dictionary_code);
+    const unsigned low_bits = len.short_copy ? format::SHORT_COPY_LOW_BITS : dictionary_code;
     const unsigned token_bits = length_bits + dist.bits + low_bits;
     if (missing<CAREFUL>(in, token_bits)) return token_result::input_ended;
     const std::size_t distance =
