@@ -7,16 +7,16 @@
 namespace packed::encoder {
 
 inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
-    // parse             chain  nice  short
-    {strategy::greedy, 4, 16, 2},    // 1
+    // parse, chain, nice, short
+    {strategy::greedy, 4, 16, 2},    // 1: fastest: longest match only
     {strategy::greedy, 8, 32, 2},    // 2
-    {strategy::lazy, 8, 32, 2},      // 3
-    {strategy::lazy, 16, 64, 4},     // 4
+    {strategy::lazy, 16, 64, 2},     // 3
+    {strategy::optimal, 4, 16, 2},   // 4: shortest path from here on
     {strategy::optimal, 8, 32, 2},   // 5
     {strategy::optimal, 16, 48, 2},  // 6
-    {strategy::optimal, 24, 48, 4},  // 7
-    {strategy::optimal, 32, 48, 4},  // 8
-    {strategy::optimal, 48, 48, 4},  // 9
+    {strategy::optimal, 24, 48, 2},  // 7
+    {strategy::optimal, 32, 48, 2},  // 8
+    {strategy::optimal, 48, 48, 2},  // 9: the default
 };
 
 }  // namespace packed::encoder

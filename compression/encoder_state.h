@@ -33,14 +33,17 @@ struct level_params {
     uint16_t short_chain;  // length-2 candidates per search (0: no length-2 copies)
 };
 
-// One node of the optimal parse: the cheapest known way to reach it. Before
-// the trace-back, (length, distance) is the token that arrives here; after
-// it, the token that leaves from here on the chosen path.
-struct parse_node {
-    uint16_t cost;  // bits from the block start
-    uint16_t length;
-    uint16_t distance;
+// The optimal parse's node table, as two arrays so that pricing a run of
+// lengths is a plain element-wise minimum. For each node: the cheapest known
+// cost in bits from the block start, and the token that achieves it (before
+// the trace-back, the token arriving at the node; after it, the token
+// leaving it on the chosen path), packed as length | distance << 10.
+struct parse_nodes {
+    uint16_t cost[PARSE_NODES + 1];
+    uint32_t token[PARSE_NODES + 1];
 };
+inline constexpr unsigned TOKEN_LENGTH_BITS = 10;
+static_assert(format::END_MARKER_LENGTH < (1u << TOKEN_LENGTH_BITS));
 
 struct encoder_state {
     // Zeros follow the last byte held, so word-wide comparisons may read a
@@ -56,7 +59,7 @@ struct encoder_state {
     byte_sink sink;
     match_finder finder;
     bit_writer writer;
-    parse_node nodes[PARSE_NODES + 1];
+    parse_nodes nodes;
     match matches[MAX_MATCHES];
 };
 

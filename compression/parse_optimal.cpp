@@ -14,6 +14,7 @@
 // hundreds of edges per byte).
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "compression/encoder_emit.h"
 #include "compression/parse.h"
@@ -23,25 +24,51 @@ namespace {
 
 inline constexpr uint16_t UNREACHED = 0xFFFF;
 
-inline void relax(parse_node& n, unsigned cost, unsigned length, unsigned distance) {
-    if (cost < n.cost)
-        n = {static_cast<uint16_t>(cost), static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+inline uint32_t pack(unsigned length, unsigned distance) {
+    return length | distance << TOKEN_LENGTH_BITS;
+}
+inline unsigned token_length(uint32_t t) {
+    return t & ((1u << TOKEN_LENGTH_BITS) - 1);
+}
+inline unsigned token_distance(uint32_t t) {
+    return t >> TOKEN_LENGTH_BITS;
+}
+
+inline void relax(parse_nodes& n, unsigned at, unsigned cost, uint32_t token) {
+    if (cost < n.cost[at]) {
+        n.cost[at] = static_cast<uint16_t>(cost);
+        n.token[at] = token;
+    }
+}
+
+// Prices lengths first..last of one copy; written without branches so the
+// compiler can turn it into vector minimums.
+inline void relax_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
+                          unsigned distance) {
+    uint16_t* cost = n.cost + at;
+    uint32_t* token = n.token + at;
+    for (unsigned length = first; length <= last; ++length) {
+        const auto c = static_cast<uint16_t>(base + LENGTH_FIELDS[length].count);
+        const bool better = c < cost[length];
+        cost[length] = better ? c : cost[length];
+        token[length] = better ? pack(length, distance) : token[length];
+    }
 }
 
 }  // namespace
 
 uint32_t parse_optimal(encoder_state& s, uint32_t end) {
     const uint32_t begin = s.position;
-    parse_node* nodes = s.nodes;
-    for (unsigned i = 0; i <= PARSE_NODES; ++i) nodes[i].cost = UNREACHED;
-    nodes[0] = {0, 0, 0};
+    parse_nodes& nodes = s.nodes;
+    std::fill(std::begin(nodes.cost), std::end(nodes.cost), UNREACHED);
+    nodes.cost[0] = 0;
 
     const unsigned long_low_bits = s.dictionary_code;
     uint32_t p = begin;
     while (p < end) {
         const unsigned i = p - begin;
-        const unsigned here = nodes[i].cost;
-        relax(nodes[i + 1], here + literal_cost(s, s.input[p]), 1, 0);
+        const unsigned here = nodes.cost[i];
+        relax(nodes, i + 1, here + literal_cost(s, s.input[p]), pack(1, 0));
 
         const unsigned limit = max_length_at(s, p);
         if (limit < format::MIN_COPY_LENGTH) {
@@ -50,16 +77,16 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
         }
         if (s.level.short_chain != 0) {
             unsigned d = find_short_match(s.finder, s.window, p, s.level.short_chain);
-            if (d != 0) relax(nodes[i + 2], here + copy_cost(s, 2, d), 2, d);
+            if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
         }
         unsigned n = find_matches(s.finder, s.window, p, limit, s.level.max_chain, s.level.nice_length,
                                   s.matches, MAX_MATCHES);
         unsigned length = 3;
         for (unsigned m = 0; m < n; ++m) {
             const unsigned distance = s.matches[m].distance;
-            const unsigned base = here + distance_cost(distance, long_low_bits);
-            for (const unsigned top = s.matches[m].length; length <= top; ++length)
-                relax(nodes[i + length], base + LENGTH_FIELDS[length].count, length, distance);
+            const unsigned top = s.matches[m].length;
+            relax_lengths(nodes, i, length, top, here + distance_cost(distance, long_low_bits), distance);
+            length = top + 1;
         }
         if (n != 0 && s.matches[n - 1].length >= s.level.nice_length) {
             // Take the long copy whole; the node at its end was just priced
@@ -76,13 +103,13 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
     // byte for the bytes between; the next block starts wherever we stop.
     unsigned last = p - begin;
     if (p == end && p < s.window.filled) {
-        const int64_t at_end_cost = nodes[last].cost;
+        const int64_t at_end_cost = nodes.cost[last];
         const unsigned at_end = last;
         const unsigned reachable = std::min<unsigned>(at_end + LOOKAHEAD_BYTES - 1, s.window.filled - begin);
         int64_t best_saving = 0;  // in bits times at_end
         for (unsigned x = at_end + 1; x <= reachable; ++x) {
-            if (nodes[x].cost == UNREACHED) continue;
-            int64_t saving = at_end_cost * x - int64_t{nodes[x].cost} * at_end;
+            if (nodes.cost[x] == UNREACHED) continue;
+            int64_t saving = at_end_cost * x - int64_t{nodes.cost[x]} * at_end;
             if (saving > best_saving) {
                 best_saving = saving;
                 last = x;
@@ -94,22 +121,22 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
     // Trace back from the end, turning each node's arriving token into the
     // leaving token of the node it came from.
     unsigned at = last;
-    parse_node arriving = nodes[at];
+    uint32_t arriving = nodes.token[at];
     while (at != 0) {
-        const unsigned from = at - arriving.length;
-        parse_node next = nodes[from];
-        nodes[from].length = arriving.length;
-        nodes[from].distance = arriving.distance;
+        const unsigned from = at - token_length(arriving);
+        const uint32_t next = nodes.token[from];
+        nodes.token[from] = arriving;
         at = from;
         arriving = next;
     }
     for (at = 0; at < last;) {
-        const parse_node& n = nodes[at];
-        if (n.length == 1)
+        const uint32_t t = nodes.token[at];
+        const unsigned length = token_length(t);
+        if (length == 1)
             emit_literal(s, s.input[begin + at]);
         else
-            emit_copy(s, n.length, n.distance);
-        at += n.length;
+            emit_copy(s, length, token_distance(t));
+        at += length;
     }
     return p;
 }
