@@ -2,6 +2,7 @@
 // stadium-prep wrote are the views cut from the picture.
 #include <gtest/gtest.h>
 
+#include "compression/in_memory.h"
 #include "kit/master_file.h"
 #include "kit_test_support.h"
 #include "png_fixture.h"
@@ -102,6 +103,42 @@ TEST(Demo, IsAGameDirectoryTheToolPreparesAndTheSameBytesEveryTime) {
 }
 
 #endif  // STADIUM_PREP
+
+// A view file of seven uniform views 0, 10, 20, ..., 60 without the tool.
+std::vector<uint8_t> uniform_view_file() {
+    std::vector<uint8_t> file, trailer;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
+        std::vector<uint8_t> chunk =
+            packed::compress_bytes(std::vector<uint8_t>(VIEW_BYTES, uint8_t(10 * v))).bytes;
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        trailer.insert(trailer.end(), {uint8_t(chunk.size()), uint8_t(chunk.size() >> 8)});
+    }
+    file.insert(file.end(), trailer.begin(), trailer.end());
+    return file;
+}
+
+TEST(Views, FindTheViewFileInAGameDirectoryWhateverItsCase) {
+    scratch_dir dir;
+    fs::create_directories(dir / "GAME" / "STADIUMS");
+    write_bytes(dir / "GAME" / "STADIUMS" / "STADIUM.CPD", uniform_view_file());
+    run_result r = run_kit({"views", (dir / "GAME").string(), (dir / "out").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
+        decoded_png view = read_png_fixture(dir / "out" / ("view-" + std::to_string(v) + ".png"));
+        EXPECT_EQ(view.pixels, std::vector<uint8_t>(VIEW_BYTES, uint8_t(10 * v))) << "view " << v;
+    }
+}
+
+TEST(Views, RefuseADamagedFileAndWriteNothing) {
+    scratch_dir dir;
+    std::vector<uint8_t> file = uniform_view_file();
+    file[3] ^= 0xFF;  // inside view 0's stream
+    write_bytes(dir / "bad.cpd", file);
+    run_result r = run_kit({"views", (dir / "bad.cpd").string(), (dir / "out").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out" / "view-0.png"));
+}
 
 TEST(Demo, RefusesADirectoryThatIsNotEmpty) {
     scratch_dir dir;
