@@ -380,6 +380,19 @@ void draw_pitch(canvas& c) {
     }
 }
 
+// Flags on the two far corners of the pitch, standing in front of the boards.
+void draw_corner_flags(canvas& c) {
+    const double far_distance = FOCAL * CAMERA_HEIGHT / (FAR_TOUCHLINE_ROW - HORIZON_ROW);
+    const int foot = static_cast<int>(FAR_TOUCHLINE_ROW);
+    for (int side : {-1, 1}) {
+        const int x = static_cast<int>(CENTRE_COLUMN + side * HALF_LENGTH * FOCAL / far_distance);
+        for (int y = foot - 14; y <= foot; ++y) c.set(x, y, ramp(CONCRETE, CONCRETE_COLOURS, 11));
+        for (int y = 0; y < 5; ++y)
+            for (int dx = 1; dx <= 6 - y / 2; ++dx)
+                c.set(x + side * dx, foot - 14 + y, ramp(LAMP, RAMP, 12 + (dx & 1)));
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> demo_palette_vga() {
@@ -423,6 +436,7 @@ std::vector<uint8_t> draw_demo_panorama() {
     draw_tier(c, BALCONY_END, LOWER_TIER_END, 6, 5, 180, 22);
     draw_boards(c);
     draw_pitch(c);
+    draw_corner_flags(c);
     return c.take();
 }
 
