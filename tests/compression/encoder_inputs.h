@@ -1,0 +1,108 @@
+// Inputs for the encoder tests, each small but chosen to push one part of
+// the encoder: runs, window edges, short copies, parse choices.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace encoder_inputs {
+
+struct named_input {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+inline std::vector<uint8_t> random_bytes(std::size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+// A small palette picture: flat shapes, a dithered gradient and noise,
+// wider than a dictionary row so copies come from the row above.
+inline std::vector<uint8_t> picture(unsigned width, unsigned height, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(std::size_t{width} * height);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            uint8_t c = static_cast<uint8_t>(((x / 24) + (y / 16)) % 6);
+            if (y > height / 2)
+                c = static_cast<uint8_t>(32 + (x * 4 / width) + (((x ^ y) & 1) && (x % 7 < 3)));
+            if (rng() % 19 == 0) c = static_cast<uint8_t>(rng());
+            v[std::size_t{y} * width + x] = c;
+        }
+    return v;
+}
+
+// Runs of every length from 1 to 600 of alternating bytes.
+inline std::vector<uint8_t> runs() {
+    std::vector<uint8_t> v;
+    for (unsigned n = 1; n <= 600; n += (n < 40 ? 1 : 37))
+        v.insert(v.end(), n, static_cast<uint8_t>(n & 1 ? 0xAA : n % 251));
+    return v;
+}
+
+// A block repeated exactly `distance` bytes later, with random bytes between.
+inline std::vector<uint8_t> repeat_at(unsigned distance, uint32_t seed) {
+    auto block = random_bytes(300, seed);
+    auto v = block;
+    auto gap = random_bytes(distance - block.size(), seed + 1);
+    v.insert(v.end(), gap.begin(), gap.end());
+    v.insert(v.end(), block.begin(), block.end());
+    return v;
+}
+
+// Random bytes where 2-byte pairs recur at distances up to 256 and just past.
+inline std::vector<uint8_t> short_repeats() {
+    std::mt19937 rng(7);
+    auto v = random_bytes(6000, 8);
+    for (std::size_t i = 300; i + 2 < v.size(); i += 5) {
+        unsigned d = 200 + rng() % 60;  // 200..259
+        v[i] = v[i - d];
+        v[i + 1] = v[i + 1 - d];
+    }
+    return v;
+}
+
+// Where the longest match now is a worse start than a literal and a longer
+// match one byte on.
+inline std::vector<uint8_t> lazy_bait() {
+    std::string s;
+    for (int i = 0; i < 200; ++i) {
+        s += "xabc" + std::to_string(i % 17) + "|";
+        s += "abcdefghijklmnop" + std::to_string(i % 5);
+        s += "zbcdefghijklmnopq" + std::to_string(i % 3);
+    }
+    return {s.begin(), s.end()};
+}
+
+inline std::vector<uint8_t> text() {
+    std::string s;
+    for (int i = 0; i < 300; ++i)
+        s += "The stadium view " + std::to_string(i % 7) + " is packed on its own; line " +
+             std::to_string(i) + ".\n";
+    return {s.begin(), s.end()};
+}
+
+inline std::vector<named_input> all_inputs() {
+    const char* example = "AIAIAIAIAIAIA";
+    return {
+        {"empty", {}},
+        {"one_byte", {0x41}},
+        {"worked_example", {example, example + 13}},
+        {"zeros", std::vector<uint8_t>(70000, 0)},
+        {"random", random_bytes(5000, 1)},
+        {"text", text()},
+        {"picture", picture(320, 60, 2)},
+        {"runs", runs()},
+        {"repeat_at_4096", repeat_at(4096, 5)},
+        {"repeat_past_4096", repeat_at(4097, 6)},
+        {"short_repeats", short_repeats()},
+        {"lazy_bait", lazy_bait()},
+    };
+}
+
+}  // namespace encoder_inputs

@@ -1,0 +1,136 @@
+// Every input, in both literal modes, with every dictionary size and a level
+// of each parse strategy, must come back unchanged through the library's
+// decoder and read as a sound stream to an independent walker.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compression/format.h"
+#include "compression/in_memory.h"
+#include "encoder_inputs.h"
+#include "encoder_stream_check.h"
+
+namespace {
+
+using encoder_inputs::named_input;
+
+// One level per parse strategy, and the default.
+constexpr int LEVELS[] = {1, 3, 4, packed::DEFAULT_LEVEL};
+constexpr uint16_t DICTIONARIES[] = {1024, 2048, 4096};
+constexpr uint16_t MODES[] = {packed::LITERALS_BINARY, packed::LITERALS_CODED};
+
+unsigned code_of(uint16_t dictionary) {
+    return dictionary == 1024 ? 4u : dictionary == 2048 ? 5u : 6u;
+}
+
+class round_trip : public testing::TestWithParam<named_input> {};
+
+TEST_P(round_trip, comes_back_from_a_sound_stream) {
+    const auto& input = GetParam().bytes;
+    for (uint16_t mode : MODES)
+        for (uint16_t dictionary : DICTIONARIES)
+            for (int level : LEVELS) {
+                SCOPED_TRACE("mode " + std::to_string(mode) + ", dictionary " + std::to_string(dictionary) +
+                             ", level " + std::to_string(level));
+                auto packed_stream = packed::compress_bytes(input, mode, dictionary, level);
+                ASSERT_EQ(packed_stream.code, packed::status::ok);
+
+                auto back = packed::decompress_bytes(packed_stream.bytes);
+                ASSERT_EQ(back.code, packed::status::ok);
+                ASSERT_EQ(back.bytes, input);
+
+                auto facts = encoder_check::check_stream(packed_stream.bytes, mode, code_of(dictionary));
+                ASSERT_EQ(facts.problem, "");
+                ASSERT_EQ(facts.decoded, input);
+                EXPECT_LE(facts.longest_distance, dictionary);
+                EXPECT_LE(facts.longest_short_distance, packed::format::max_distance(2, code_of(dictionary)));
+            }
+}
+
+// The source may hand over any number of bytes per call; the stream must
+// not depend on it.
+TEST_P(round_trip, same_stream_whatever_the_source_chunks) {
+    const auto& input = GetParam().bytes;
+    const auto whole = packed::compress_bytes(input).bytes;
+    for (uint16_t chunk : {1, 7, 4096, 65535}) {
+        auto r = packed::compress_bytes(input, packed::LITERALS_BINARY, packed::DEFAULT_DICTIONARY_SIZE,
+                                        packed::DEFAULT_LEVEL, chunk);
+        ASSERT_EQ(r.code, packed::status::ok);
+        EXPECT_EQ(r.bytes, whole) << "source chunk " << chunk;
+    }
+}
+
+// The shortest-path parse must never lose to the plain greedy one.
+TEST_P(round_trip, default_level_beats_greedy) {
+    const auto& input = GetParam().bytes;
+    for (uint16_t mode : MODES) {
+        auto greedy = packed::compress_bytes(input, mode, 4096, packed::MIN_LEVEL);
+        auto best = packed::compress_bytes(input, mode, 4096, packed::DEFAULT_LEVEL);
+        EXPECT_LE(best.bytes.size(), greedy.bytes.size()) << "mode " << mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, round_trip, testing::ValuesIn(encoder_inputs::all_inputs()),
+                         [](const testing::TestParamInfo<named_input>& info) { return info.param.name; });
+
+TEST(round_trip_edges, empty_input_is_header_and_end_marker) {
+    // The end marker is 16 bits: flag 1, symbol 15 as seven 0 bits, then 255 as eight 1 bits.
+    auto r = packed::compress_bytes({}, packed::LITERALS_BINARY, 1024);
+    ASSERT_EQ(r.code, packed::status::ok);
+    EXPECT_EQ(r.bytes, (std::vector<uint8_t>{0x00, 0x04, 0x01, 0xFF}));
+}
+
+TEST(round_trip_edges, worked_example_packs_as_tightly_as_the_format_allows) {
+    // Literal A, literal I, a copy of 11 from distance 2, the end marker: 8 bytes.
+    const char* text = "AIAIAIAIAIAIA";
+    auto r =
+        packed::compress_bytes({reinterpret_cast<const uint8_t*>(text), 13}, packed::LITERALS_BINARY, 1024);
+    ASSERT_EQ(r.code, packed::status::ok);
+    EXPECT_EQ(r.bytes, (std::vector<uint8_t>{0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f}));
+}
+
+TEST(round_trip_edges, copies_reach_the_whole_dictionary_and_no_further) {
+    for (uint16_t dictionary : DICTIONARIES) {
+        SCOPED_TRACE("dictionary " + std::to_string(dictionary));
+        // The repeated block sits exactly one dictionary back: it must be found.
+        auto at_edge = encoder_inputs::repeat_at(dictionary, 11);
+        auto r = packed::compress_bytes(at_edge, packed::LITERALS_BINARY, dictionary);
+        auto facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
+        ASSERT_EQ(facts.problem, "");
+        EXPECT_EQ(facts.longest_distance, dictionary);
+        // Everything but the 300 repeated bytes is random: 9 bits a byte.
+        EXPECT_LT(r.bytes.size(), (at_edge.size() - 300) * 9 / 8 + 16);
+
+        // One byte further it is out of reach.
+        auto past = encoder_inputs::repeat_at(dictionary + 1, 11);
+        r = packed::compress_bytes(past, packed::LITERALS_BINARY, dictionary);
+        facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
+        ASSERT_EQ(facts.problem, "");
+        EXPECT_LE(facts.longest_distance, dictionary);
+        EXPECT_EQ(facts.decoded, past);
+    }
+}
+
+TEST(round_trip_edges, short_copies_are_used_within_their_reach) {
+    auto input = encoder_inputs::short_repeats();
+    for (int level : LEVELS) {
+        auto r = packed::compress_bytes(input, packed::LITERALS_BINARY, 4096, level);
+        auto facts = encoder_check::check_stream(r.bytes, 0, 6);
+        ASSERT_EQ(facts.problem, "");
+        EXPECT_GT(facts.short_copies, 100u) << "level " << level;
+        EXPECT_LE(facts.longest_short_distance, 256u);
+    }
+}
+
+TEST(round_trip_edges, long_runs_use_the_longest_copies) {
+    // 100,000 equal bytes: one literal, then copies of 518 from distance 1.
+    std::vector<uint8_t> run(100000, 0x5A);
+    auto r = packed::compress_bytes(run);
+    auto facts = encoder_check::check_stream(r.bytes, 0, 6);
+    ASSERT_EQ(facts.problem, "");
+    EXPECT_EQ(facts.decoded, run);
+    EXPECT_LE(facts.copies, (run.size() - 1) / 518 + 1);
+}
+
+}  // namespace
