@@ -2,6 +2,7 @@
 // the status and exactly the bytes delivered.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "decoder_harness.h"
@@ -39,7 +40,7 @@ std::vector<uint8_t> cut_inside(const stream_builder& b, std::size_t index) {
 }
 
 struct stream_case {
-    const char* name;
+    std::string name;
     std::vector<uint8_t> stream;
     status code;
     std::vector<uint8_t> delivered;
@@ -51,7 +52,7 @@ void PrintTo(const stream_case& c, std::ostream* os) {
 
 std::vector<stream_case> stream_cases() {
     std::vector<stream_case> cases;
-    const auto valid = [&](const char* name, const stream_builder& b) {
+    const auto valid = [&](const std::string& name, const stream_builder& b) {
         cases.push_back({name, b.bytes(), status::ok, b.expected()});
     };
 
@@ -63,10 +64,8 @@ std::vector<stream_case> stream_cases() {
     valid("distance 8 overlapping", stream_builder().literals("12345678").copy(41, 8).end());
     for (uint8_t code = 4; code <= 6; ++code) {
         const unsigned reach = packed::format::dictionary_bytes(code);
-        cases.push_back({"distance equal to the dictionary size",
-                         counting_literals(reach, 0, code).copy(3, reach).copy(5, reach).end().bytes(),
-                         status::ok,
-                         counting_literals(reach, 0, code).copy(3, reach).copy(5, reach).end().expected()});
+        valid("distance equal to the dictionary size, D " + std::to_string(code),
+              counting_literals(reach, 0, code).copy(3, reach).copy(5, reach).end());
     }
     valid("furthest copy once the window has moved", counting_literals(30000, 0, 6).copy(518, 4096).end());
     {
@@ -132,6 +131,14 @@ TEST_P(DecoderStream, StatusAndDeliveredBytes) {
     EXPECT_EQ(run.reads_after_end, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(HandBuilt, DecoderStream, testing::ValuesIn(stream_cases()));
+// Test names from the case names: letters and digits, the rest as '_'.
+std::string case_name(const testing::TestParamInfo<stream_case>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBuilt, DecoderStream, testing::ValuesIn(stream_cases()), case_name);
 
 }  // namespace
