@@ -20,7 +20,9 @@ namespace {
 using detail::bit_reader;
 
 constexpr std::size_t INPUT_BYTES = 1024;
-constexpr std::size_t WINDOW_BYTES = 11536;
+// The rest of the work area: history, the bytes decoded since the last
+// delivery and room for the longest token.
+constexpr std::size_t WINDOW_BYTES = DECOMPRESS_WORK_BYTES - INPUT_BYTES;
 
 // A copy writes in 8-byte words and may run up to 14 bytes past its end.
 constexpr std::size_t COPY_OVERRUN = 14;
