@@ -8,10 +8,11 @@
 // for each length it finds, so edges for lengths it does not list would never
 // win. The path is found forwards, node by node, then traced back.
 //
-// Losses against the true optimum: the chain walk is bounded, the path is
-// forced through each block end, and inside a match of `nice_length` or more
-// no further searches are made (long runs would otherwise cost a search and
-// hundreds of edges per byte).
+// Losses against the true optimum: the chain walk is bounded; a block ends
+// near its planned end; inside a match of `nice_length` or more no further
+// searches are made (long runs would otherwise cost a search and hundreds of
+// edges per byte); and no search is made where the next node is already
+// reached as cheaply (measured: under 0.1% larger, a third less time).
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -70,8 +71,11 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
         const unsigned here = nodes.cost[i];
         relax(nodes, i + 1, here + literal_cost(s, s.input[p]), pack(1, 0));
 
+        // When the next node is already reached as cheaply as this one, a
+        // copy from here is (nearly always) matched by the same copy one
+        // byte shorter from there: the search is not worth its time.
         const unsigned limit = max_length_at(s, p);
-        if (limit < format::MIN_COPY_LENGTH) {
+        if (limit < format::MIN_COPY_LENGTH || nodes.cost[i + 1] <= here) {
             ++p;
             continue;
         }
