@@ -8,6 +8,7 @@
 //   params bits 0-1: literal mode 0, 1, or (2, 3) an undefined mode
 //   params bits 2-3: dictionary 1024, 2048, 4096, or an undefined size
 //   params bit 4: use the plain callback form instead of the context form
+//   params bit 5: the sink refuses once more than 37 * (source chunk byte) bytes would be taken
 //   repeat: the data is repeated 1 + (repeat & 15) times, to outgrow every dictionary
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,14 @@ struct source_state {
     std::size_t position = 0;
     uint16_t chunk = UINT16_MAX;
     unsigned calls = 0;
+};
+
+// A sink that may refuse, as a full disk does.
+struct sink_state {
+    std::vector<uint8_t> bytes;
+    bool refuse = false;
+    std::size_t limit = 0;
+    bool refused = false;
 };
 
 source_state* plain_source = nullptr;
@@ -56,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::input in(data, size);
     const uint8_t params = in.byte();
     const uint8_t level_byte = in.byte();
-    const uint16_t chunk = fuzz::chunk_size(in.byte());
+    const uint8_t chunk_byte = in.byte();
+    const uint16_t chunk = fuzz::chunk_size(chunk_byte);
     const unsigned repeat = 1 + (in.byte() & 15u);
 
     uint16_t mode = params & 3u;
@@ -72,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     source_state source;
     source.data = &original;
     source.chunk = chunk;
-    std::vector<uint8_t> stream;
+    sink_state sink;
+    sink.refuse = (params & 0x20u) && !plain;
+    sink.limit = std::size_t{chunk_byte} * 37;
+    std::vector<uint8_t>& stream = sink.bytes;
     std::unique_ptr<uint8_t[]> work(new uint8_t[packed::COMPRESS_WORK_BYTES]);
     std::memset(work.get(), 0x5a, packed::COMPRESS_WORK_BYTES);
 
@@ -88,17 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             [](void* c, uint8_t* b, uint16_t* n) { return read_from(*static_cast<source_state*>(c), b, n); },
             &source};
         packed::byte_sink snk{[](void* c, const uint8_t* b, uint16_t n) {
-                                  auto* out = static_cast<std::vector<uint8_t>*>(c);
-                                  out->insert(out->end(), b, b + n);
+                                  auto& s = *static_cast<sink_state*>(c);
+                                  fuzz::check(!s.refused, "sink called again after it refused");
+                                  if (s.refuse && s.bytes.size() + n > s.limit) {
+                                      s.refused = true;
+                                      return false;
+                                  }
+                                  s.bytes.insert(s.bytes.end(), b, b + n);
                                   return true;
                               },
-                              &stream};
+                              &sink};
         got = packed::compress(src, snk, work.get(), mode, dictionary, level);
     }
 
     if (!valid) {
         fuzz::check(got == packed::status::invalid_parameters, "bad parameters were not refused");
         fuzz::check(source.calls == 0, "input was read before bad parameters were refused");
+        return 0;
+    }
+    if (sink.refused) {
+        fuzz::check(got == packed::status::output_failed, "a refused write did not end in output_failed");
         return 0;
     }
     fuzz::check(got == packed::status::ok, "compress failed on valid parameters");
