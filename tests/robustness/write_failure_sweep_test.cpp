@@ -17,9 +17,10 @@ using fixture::bytes;
 const bytes CONTROL = {0x37, 0x21, 2, 3, 4, 5, 6, 7, 8};
 const bytes CONTROL_MARKED = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
-// Limits below this are not swept: the control record itself (9 bytes)
-// could not be rewritten, which says nothing about the tool.
-constexpr uint64_t SMALLEST_LIMIT = 512;
+// The smallest limit swept: below it the control record itself (9 bytes)
+// could not be rewritten, which would say nothing about the tool.
+constexpr uint64_t SMALLEST_LIMIT = 9;
+constexpr uint64_t STEP = 512;
 constexpr uint64_t AROUND = 8;  // bytes either side of each boundary
 
 struct outcome {
@@ -62,7 +63,8 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
     const uint64_t full_size = full.file.size();
 
     std::set<uint64_t> limits;
-    for (uint64_t l = SMALLEST_LIMIT; l < full_size + 512; l += 512) limits.insert(l);
+    limits.insert(SMALLEST_LIMIT);
+    for (uint64_t l = STEP; l < full_size + STEP; l += STEP) limits.insert(l);
     std::vector<uint64_t> boundaries;  // end of each chunk (the last is the trailer's start), end of file
     uint64_t end = 0;
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
