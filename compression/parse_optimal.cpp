@@ -83,8 +83,11 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
             unsigned d = find_short_match(s.finder, s.window, p, s.level.short_chain);
             if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
         }
-        unsigned n = find_matches(s.finder, s.window, p, limit, s.level.max_chain, s.level.nice_length,
-                                  s.matches, MAX_MATCHES);
+        // Nearly so: a short look is enough.
+        const unsigned chain =
+            nodes.cost[i + 1] <= here + s.level.shallow_margin ? s.level.shallow_chain : s.level.max_chain;
+        unsigned n =
+            find_matches(s.finder, s.window, p, limit, chain, s.level.nice_length, s.matches, MAX_MATCHES);
         unsigned length = 3;
         for (unsigned m = 0; m < n; ++m) {
             const unsigned distance = s.matches[m].distance;
