@@ -82,6 +82,59 @@ void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
     f.inserted = p;
 }
 
+namespace {
+
+// The chain walk of find_matches. Flat areas (`run` != 0) need the run
+// jumps; everything else gets a loop without them.
+template <bool IN_RUN>
+unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach,
+                    unsigned max_length, unsigned max_chain, unsigned nice_length, unsigned run, match* out,
+                    unsigned capacity) {
+    const uint8_t b = here[0];
+    uint64_t x;
+    std::memcpy(&x, here, 8);  // the buffer is padded: the load never leaves it
+    unsigned found = 0;
+    unsigned best = 2;
+    unsigned last_distance = 0;
+    uint16_t candidate = f.head3[hash3(here)];
+    for (unsigned steps = 0; steps < max_chain; ++steps) {
+        const unsigned distance = static_cast<uint16_t>(position - candidate);
+        if (distance <= last_distance || distance > reach) break;
+        last_distance = distance;
+        const uint8_t* there = here - distance;
+        uint16_t next = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
+        // One 8-byte comparison settles most candidates without a branch per byte.
+        uint64_t y;
+        std::memcpy(&y, there, 8);
+        unsigned length = x == y
+                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
+                              : static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+        if (length > max_length) length = max_length;
+        if (length > best) {
+            best = length;
+            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+            if (length >= nice_length || found == capacity) break;
+        }
+        if (IN_RUN && there[0] == b && there[1] == b && there[2] == b) {
+            const unsigned their_run = 3 + common_length(there + 3, there + 2, run - 2);  // capped at run + 1
+            if (their_run != run) {
+                // How far this run reaches back (a bounded look; a longer
+                // run is simply met again on a later step).
+                const unsigned limit = std::min(reach - distance, RUN_SCAN_LIMIT);
+                const unsigned back = run_before(there, b, limit);
+                if (their_run < run && back >= run - their_run)
+                    next = static_cast<uint16_t>(candidate - (run - their_run));
+                else if (back != 0)
+                    next = f.prev3[static_cast<uint16_t>(candidate - back) & (CHAIN3_SLOTS - 1)];
+            }
+        }
+        candidate = next;
+    }
+    return found;
+}
+
+}  // namespace
+
 unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
                       unsigned max_chain, unsigned nice_length, match* out, unsigned capacity) {
     if (max_length < 3) return 0;
@@ -98,49 +151,10 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
     const uint8_t b = here[0];
     const unsigned run =
         here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
-
-    unsigned found = 0;
-    unsigned best = 2;
-    unsigned last_distance = 0;
-    uint16_t candidate = f.head3[hash3(here)];
-    for (unsigned steps = 0; steps < max_chain; ++steps) {
-        const unsigned distance = static_cast<uint16_t>(position - candidate);
-        if (distance <= last_distance || distance > reach) break;
-        last_distance = distance;
-        const uint8_t* there = here - distance;
-        uint16_t next = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
-        // One 8-byte comparison settles most candidates without a branch
-        // per byte; the buffer is padded so the load never leaves it.
-        uint64_t x, y;
-        std::memcpy(&x, here, 8);
-        std::memcpy(&y, there, 8);
-        unsigned length = x == y
-                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                              : static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
-        if (length > max_length) length = max_length;
-        if (length > best) {
-            {
-                best = length;
-                out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-                if (length >= nice_length || found == capacity) break;
-            }
-        }
-        if (run != 0 && there[0] == b && there[1] == b && there[2] == b) {
-            const unsigned their_run = 3 + common_length(there + 3, there + 2, run - 2);  // capped at run + 1
-            if (their_run != run) {
-                // How far this run reaches back (a bounded look; a longer
-                // run is simply met again on a later step).
-                const unsigned limit = std::min(reach - distance, RUN_SCAN_LIMIT);
-                const unsigned back = run_before(there, b, limit);
-                if (their_run < run && back >= run - their_run)
-                    next = static_cast<uint16_t>(candidate - (run - their_run));
-                else if (back != 0)
-                    next = f.prev3[static_cast<uint16_t>(candidate - back) & (CHAIN3_SLOTS - 1)];
-            }
-        }
-        candidate = next;
-    }
-    return found;
+    if (run != 0)
+        return walk_chain<true>(f, here, position, reach, max_length, max_chain, nice_length, run, out,
+                                capacity);
+    return walk_chain<false>(f, here, position, reach, max_length, max_chain, nice_length, 0, out, capacity);
 }
 
 unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p, unsigned max_chain) {
