@@ -54,6 +54,7 @@ void slide_input(encoder_state& s) {
     s.window.base += shift;
     s.position -= shift;
     finder_slide(s.finder, shift);
+    if (s.input_done) std::memset(s.input + s.window.filled, 0, INPUT_PADDING_BYTES);
 }
 
 }  // namespace
