@@ -6,8 +6,8 @@
 namespace packed::encoder {
 namespace {
 
-// The copy worth most at p (or length 0), and how many bits it saves over
-// literals.
+// The longest nearest copy at p if it saves bits over literals, else a
+// length-2 copy that does, else length 0; and the bits it saves.
 struct choice {
     match copy;
     int saving;
