@@ -5,11 +5,9 @@
 #include <string_view>
 
 #include "compression/packed_stream.h"
-#include "kit/byte_streams.h"
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
-#include "kit/stream_input.h"
+#include "kit/stream_ends.h"
 
 namespace kit {
 
@@ -69,29 +67,19 @@ int compress_command(arguments args) {
 
     const std::string& input_path = cl.positional[0];
     const std::string& output_path = cl.positional[1];
-    if (same_file(input_path, output_path))
-        return fail(output_path, "is the input file too; choose another output");
+    stream_ends ends;
+    if (int rc = ends.open(input_path, output_path); rc >= 0) return rc;
+    auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
+    packed::status st =
+        packed::compress(ends.reader.source(), ends.writer.sink(), work.get(), mode, dictionary, level);
+    ends.close();
 
     std::string error;
-    int fd = open_input(input_path, error);
-    if (fd < 0) return fail(input_path, error);
-
-    output_file out;
-    if (error = out.open(output_path); !error.empty()) {
-        close_input(fd);
-        return fail(output_path, error);
-    }
-    fd_reader reader{fd};
-    file_writer writer{&out};
-    auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
-    packed::status st = packed::compress(reader.source(), writer.sink(), work.get(), mode, dictionary, level);
-    close_input(fd);
-
-    if (reader.error != 0) return fail(input_path, "cannot read: " + describe_errno(reader.error));
-    if (st == packed::status::output_failed || out.failed())
-        return fail(output_path, "cannot write: " + out.error_text());
+    if (ends.reader.error != 0) return fail(input_path, "cannot read: " + describe_errno(ends.reader.error));
+    if (st == packed::status::output_failed || ends.out.failed())
+        return fail(output_path, "cannot write: " + ends.out.error_text());
     if (st != packed::status::ok) return fail(input_path, packed::status_text(st));
-    if (error = out.commit(); !error.empty()) return fail(output_path, error);
+    if (error = ends.out.commit(); !error.empty()) return fail(output_path, error);
     return EXIT_SUCCESS_CODE;
 }
 

@@ -1,0 +1,27 @@
+#include "kit/stream_ends.h"
+
+#include "kit/cli.h"
+#include "kit/stream_input.h"
+
+namespace kit {
+
+int stream_ends::open(const std::string& input_path, const std::string& output_path) {
+    if (same_file(input_path, output_path))
+        return fail(output_path, "is the input file too; choose another output");
+
+    std::string error;
+    reader.fd = open_input(input_path, error);
+    if (reader.fd < 0) return fail(input_path, error);
+    if (error = out.open(output_path); !error.empty()) {
+        close();
+        return fail(output_path, error);
+    }
+    return -1;
+}
+
+void stream_ends::close() {
+    if (reader.fd >= 0) close_input(reader.fd);
+    reader.fd = -1;
+}
+
+}  // namespace kit
