@@ -57,6 +57,14 @@ void expect_views(const fixture::scratch_dir& game, const fixture::tool_result& 
     EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
 }
 
+// Cases that need permission bits to bite are left out where the tool cannot
+// be run unprivileged; the rest must have run.
+bool can_run(bool unprivileged) {
+    if (!unprivileged || fixture::can_run_unprivileged()) return true;
+    std::printf("skipped: the tool cannot be run unprivileged here\n");
+    return false;
+}
+
 // A master file that cannot be read as a stream is a stadium without a
 // picture: the run goes on and writes seven blank views.
 TEST(odd_files, unreadable_master_files_give_blank_views) {
@@ -76,6 +84,7 @@ TEST(odd_files, unreadable_master_files_give_blank_views) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!can_run(c.unprivileged)) continue;
         fixture::scratch_dir game;
         make_game(game);
         if (c.unprivileged) fixture::make_shared(game.path());
@@ -132,6 +141,7 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!can_run(c.unprivileged)) continue;
         fixture::scratch_dir game;
         make_game(game);
         if (c.unprivileged) fixture::make_shared(game.path());
@@ -171,6 +181,7 @@ TEST(odd_files, the_failure_report_copes_with_odd_control_records) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!can_run(c.unprivileged)) continue;
         fixture::scratch_dir game;
         make_game(game);
         if (c.unprivileged) fixture::make_shared(game.path());

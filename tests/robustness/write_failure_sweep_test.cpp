@@ -84,6 +84,7 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
     unsigned succeeded = 0, reported = 0;
     for (const outcome& o : outcomes) {
         SCOPED_TRACE("file size limit " + std::to_string(o.limit) + " of " + std::to_string(full_size));
+        ASSERT_TRUE(o.run.started);
         ASSERT_EQ(o.run.signal, 0);
         if (o.run.exit_status == 0) {
             ++succeeded;

@@ -145,25 +145,29 @@ tool_result run_tool(const fs::path& directory, const tool_options& options) {
         fs::permissions(directory / "stadium-prep", fs::perms::all);
         program = "./stadium-prep";
     }
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    // out: the tool's standard output. failed: closed unread when the exec
+    // works, one byte when the child could not get that far.
+    int out[2], failed[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(failed, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
         // Only async-signal-safe calls from here to exec: the parent has threads.
+        const char no = 1;
         const int in = open("/dev/null", O_RDONLY);
-        if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0) _exit(126);
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        signal(SIGXFSZ, SIG_IGN);
-        if (options.file_size_limit) {
+        if (in >= 0 && dup2(in, STDIN_FILENO) >= 0 && dup2(out[1], STDOUT_FILENO) >= 0 &&
+            chdir(directory.c_str()) == 0) {
+            signal(SIGXFSZ, SIG_IGN);
             rlimit limit{options.file_size_limit, options.file_size_limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            if ((!options.file_size_limit || setrlimit(RLIMIT_FSIZE, &limit) == 0) &&
+                (!drop || (setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0)))
+                execl(program, "stadium-prep", static_cast<char*>(nullptr));
         }
-        if (drop && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(126);
-        execl(program, "stadium-prep", static_cast<char*>(nullptr));
+        if (write(failed[1], &no, 1) != 1) _exit(126);
         _exit(127);
     }
     close(out[1]);
+    close(failed[1]);
     tool_result result;
     char buffer[4096];
     for (;;) {
@@ -175,12 +179,28 @@ tool_result run_tool(const fs::path& directory, const tool_options& options) {
         }
     }
     close(out[0]);
+    char flag;
+    ssize_t got;
+    while ((got = read(failed[0], &flag, 1)) < 0 && errno == EINTR) {
+    }
+    result.started = got == 0;
+    close(failed[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+bool can_run_unprivileged() {
+    static const bool can = [] {
+        scratch_dir game;  // no game state file: the tool only prints its opening lines
+        make_shared(game.path());
+        const tool_result run = run_tool(game.path(), {.unprivileged = true});
+        return run.started && run.exit_status == 0;
+    }();
+    return can;
 }
 
 void run_parallel(std::size_t count, const std::function<void(std::size_t)>& job) {

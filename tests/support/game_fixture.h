@@ -54,6 +54,7 @@ struct tool_result {
     int exit_status = -1;  // -1: did not exit normally
     int signal = 0;        // the signal that ended it, if one did
     std::string output;
+    bool started = true;  // false: the child could not be set up or could not run the tool
 };
 
 struct tool_options {
@@ -69,6 +70,10 @@ struct tool_options {
 // Runs the built stadium-prep with no arguments in the directory, standard
 // input at its end.
 tool_result run_tool(const std::filesystem::path& directory, const tool_options& options = {});
+
+// Whether the tool can be run unprivileged here (a temporary directory
+// mounted noexec, for one, stops the copy from running). Tried once.
+bool can_run_unprivileged();
 
 // Opens the game directory and everything in it to the unprivileged user of
 // tool_options (read and write for all); call before narrowing a file's bits.
