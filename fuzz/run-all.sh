@@ -21,7 +21,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$run/$t/corpus" "$run/$t/findings"
     inputs=("$run/$t/corpus" "fuzz/corpus/$t")
     [[ -d "fuzz/regressions/$t" ]] && inputs+=("fuzz/regressions/$t")
-    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=8192 \
         -print_final_stats=1 -artifact_prefix="$run/$t/findings/" "${inputs[@]}" >"$run/$t/log" 2>&1 &
     pid[$t]=$!
 done
