@@ -34,6 +34,14 @@ inline constexpr auto LENGTH_FIELDS = [] {
 static_assert(LENGTH_FIELDS[2].count == 4 && LENGTH_FIELDS[3].count == 3);
 static_assert(LENGTH_FIELDS[format::END_MARKER_LENGTH].count == 16);
 
+// Just the bit counts of LENGTH_FIELDS, packed tight so that pricing a run of
+// lengths reads one contiguous row the compiler can vectorise.
+inline constexpr auto LENGTH_COST = [] {
+    std::array<uint8_t, format::END_MARKER_LENGTH + 1> out{};
+    for (unsigned length = 0; length < out.size(); ++length) out[length] = LENGTH_FIELDS[length].count;
+    return out;
+}();
+
 // The distance code and its low bits. k is the number of low bits (2 for a
 // length-2 copy, the dictionary code otherwise). At most 8 + 6 bits.
 constexpr bit_field distance_field(unsigned distance, unsigned k) {

@@ -9,9 +9,19 @@ namespace {
 // Bytes a run-skip looks back per step.
 constexpr unsigned RUN_SCAN_LIMIT = 256;
 
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline unsigned hash4(uint32_t v) {
+    return (v * 2654435761u) >> (32 - HASH4_BITS);
+}
+
 inline unsigned hash3(const uint8_t* p) {
     uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
-    return (v * 2654435761u) >> (32 - HASH3_BITS);
+    return (v * 2246822519u) >> (32 - HASH3_BITS);
 }
 
 inline unsigned hash2(const uint8_t* p) {
@@ -19,18 +29,22 @@ inline unsigned hash2(const uint8_t* p) {
     return (v * 2654435761u) >> (32 - HASH2_BITS);
 }
 
-// Number of equal bytes at a and b, up to limit.
+// Number of equal bytes at a and b, up to limit. Reads whole words, up to 6
+// bytes past a + limit and b + limit: the input buffer is padded for that,
+// and bytes past the limit never count.
 inline unsigned common_length(const uint8_t* a, const uint8_t* b, unsigned limit) {
     unsigned n = 0;
-    while (n + 8 <= limit) {
+    while (n < limit) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
         std::memcpy(&y, b + n, 8);
-        if (x != y) return n + static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+        if (x != y) {
+            n += static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+            return n < limit ? n : limit;
+        }
         n += 8;
     }
-    while (n < limit && a[n] == b[n]) ++n;
-    return n;
+    return limit;
 }
 
 // Number of bytes equal to b just before p, up to limit.
@@ -52,8 +66,9 @@ inline unsigned run_before(const uint8_t* p, uint8_t b, unsigned limit) {
 void finder_reset(match_finder& f) {
     // An entry of 0xFFFF at input position 0 reads as a distance beyond
     // everything held, so an empty chain needs no marker of its own.
+    std::memset(f.head4, 0xFF, sizeof f.head4);
+    std::memset(f.prev4, 0xFF, sizeof f.prev4);
     std::memset(f.head3, 0xFF, sizeof f.head3);
-    std::memset(f.prev3, 0xFF, sizeof f.prev3);
     std::memset(f.head2, 0xFF, sizeof f.head2);
     std::memset(f.prev2, 0xFF, sizeof f.prev2);
     f.inserted = 0;
@@ -61,16 +76,27 @@ void finder_reset(match_finder& f) {
 
 void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
     uint32_t p = f.inserted;
-    for (; p < to && p + 2 < w.filled; ++p) {
+    for (; p < to && p + 3 < w.filled; ++p) {
         auto position = static_cast<uint16_t>(w.base + p);
-        unsigned h3 = hash3(w.bytes + p);
-        f.prev3[position & (CHAIN3_SLOTS - 1)] = f.head3[h3];
-        f.head3[h3] = position;
+        const uint32_t v = load32(w.bytes + p);
+        unsigned h4 = hash4(v);
+        f.prev4[position & (CHAIN4_SLOTS - 1)] = f.head4[h4];
+        f.head4[h4] = position;
+        f.head3[hash3(w.bytes + p)] = position;
         unsigned h2 = hash2(w.bytes + p);
         f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
         f.head2[h2] = position;
     }
-    // The last position of the input can still start a length-2 copy.
+    // The third-last position of the input can still start a length-3 copy,
+    // the second-last a length-2 one.
+    if (p < to && p + 2 < w.filled) {
+        auto position = static_cast<uint16_t>(w.base + p);
+        f.head3[hash3(w.bytes + p)] = position;
+        unsigned h2 = hash2(w.bytes + p);
+        f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
+        f.head2[h2] = position;
+        ++p;
+    }
     if (p < to && p + 1 < w.filled) {
         auto position = static_cast<uint16_t>(w.base + p);
         unsigned h2 = hash2(w.bytes + p);
@@ -89,31 +115,34 @@ namespace {
 template <bool IN_RUN>
 unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach,
                     unsigned max_length, unsigned max_chain, unsigned nice_length, unsigned run, match* out,
-                    unsigned capacity) {
+                    unsigned found, unsigned capacity) {
     const uint8_t b = here[0];
     uint64_t x;
     std::memcpy(&x, here, 8);  // the buffer is padded: the load never leaves it
-    unsigned found = 0;
-    unsigned best = 2;
+    unsigned best = found != 0 ? out[found - 1].length : 3;
     unsigned last_distance = 0;
-    uint16_t candidate = f.head3[hash3(here)];
+    uint16_t candidate = f.head4[hash4(load32(here))];
     for (unsigned steps = 0; steps < max_chain; ++steps) {
         const unsigned distance = static_cast<uint16_t>(position - candidate);
         if (distance <= last_distance || distance > reach) break;
         last_distance = distance;
         const uint8_t* there = here - distance;
-        uint16_t next = f.prev3[candidate & (CHAIN3_SLOTS - 1)];
-        // One 8-byte comparison settles most candidates without a branch per byte.
-        uint64_t y;
-        std::memcpy(&y, there, 8);
-        unsigned length = x == y
-                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                              : static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
-        if (length > max_length) length = max_length;
-        if (length > best) {
-            best = length;
-            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-            if (length >= nice_length || found == capacity) break;
+        uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
+        // Only a candidate that also agrees on the byte just past the best
+        // length so far can be longer: most fail that one test. For the rest
+        // one 8-byte comparison settles most lengths without a branch per byte.
+        if (there[best] == here[best]) {
+            uint64_t y;
+            std::memcpy(&y, there, 8);
+            unsigned length =
+                x == y ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
+                       : static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+            if (length > max_length) length = max_length;
+            if (length > best) {
+                best = length;
+                out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+                if (length >= nice_length || found == capacity) break;
+            }
         }
         if (IN_RUN && there[0] == b && there[1] == b && there[2] == b) {
             const unsigned their_run = 3 + common_length(there + 3, there + 2, run - 2);  // capped at run + 1
@@ -125,7 +154,7 @@ unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t positio
                 if (their_run < run && back >= run - their_run)
                     next = static_cast<uint16_t>(candidate - (run - their_run));
                 else if (back != 0)
-                    next = f.prev3[static_cast<uint16_t>(candidate - back) & (CHAIN3_SLOTS - 1)];
+                    next = f.prev4[static_cast<uint16_t>(candidate - back) & (CHAIN4_SLOTS - 1)];
             }
         }
         candidate = next;
@@ -151,10 +180,26 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
     const uint8_t b = here[0];
     const unsigned run =
         here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
+
+    // The latest position with our three-byte key is the nearest length-3
+    // copy, if its bytes agree (another key may share the slot). Every
+    // genuine candidate on the four-byte chain is at least as far away, so
+    // the list stays in order of distance.
+    unsigned found = 0;
+    const unsigned distance = static_cast<uint16_t>(position - f.head3[hash3(here)]);
+    if (distance != 0 && distance <= reach) {
+        const unsigned length = common_length(here, here - distance, max_length);
+        if (length >= 3) {
+            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+            if (length >= nice_length || found == capacity) return found;
+        }
+    }
+    if (max_length < 4) return found;
     if (run != 0)
-        return walk_chain<true>(f, here, position, reach, max_length, max_chain, nice_length, run, out,
+        return walk_chain<true>(f, here, position, reach, max_length, max_chain, nice_length, run, out, found,
                                 capacity);
-    return walk_chain<false>(f, here, position, reach, max_length, max_chain, nice_length, 0, out, capacity);
+    return walk_chain<false>(f, here, position, reach, max_length, max_chain, nice_length, 0, out, found,
+                             capacity);
 }
 
 unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p, unsigned max_chain) {

@@ -1,8 +1,11 @@
 // Hash-chain match finder over the encoder's input buffer.
 //
-// Two sets of chains: one keyed by the next three bytes, for copies of
-// length 3 and more (anywhere in the dictionary), and one keyed by the next
-// two bytes, for length-2 copies, which can only reach 256 bytes back. Chain
+// Chains keyed by the next four bytes find the copies of length 4 and more
+// (anywhere in the dictionary); a table of the latest position of each
+// three-byte key gives the nearest length-3 copy without a walk, so the
+// walks skip the many candidates that share only three bytes with us. A
+// second set of chains, keyed by the next two bytes, finds length-2 copies,
+// which can only reach 256 bytes back. Chain
 // links hold the low 16 bits of absolute input positions, so the tables
 // never need rebasing when the buffer slides; a candidate is only trusted
 // after its bytes have been compared, and a walk stops as soon as distances
@@ -15,11 +18,12 @@
 
 namespace packed::encoder {
 
+inline constexpr unsigned HASH4_BITS = 12;
 inline constexpr unsigned HASH3_BITS = 12;
 inline constexpr unsigned HASH2_BITS = 10;
-inline constexpr unsigned CHAIN3_SLOTS = format::MAX_DICTIONARY_BYTES;
+inline constexpr unsigned CHAIN4_SLOTS = format::MAX_DICTIONARY_BYTES;
 inline constexpr unsigned CHAIN2_SLOTS = format::max_distance(2, format::MAX_DICTIONARY_CODE);
-static_assert((CHAIN3_SLOTS & (CHAIN3_SLOTS - 1)) == 0 && (CHAIN2_SLOTS & (CHAIN2_SLOTS - 1)) == 0);
+static_assert((CHAIN4_SLOTS & (CHAIN4_SLOTS - 1)) == 0 && (CHAIN2_SLOTS & (CHAIN2_SLOTS - 1)) == 0);
 
 struct match {
     uint16_t length;
@@ -27,8 +31,9 @@ struct match {
 };
 
 struct match_finder {
+    uint16_t head4[1u << HASH4_BITS];
+    uint16_t prev4[CHAIN4_SLOTS];
     uint16_t head3[1u << HASH3_BITS];
-    uint16_t prev3[CHAIN3_SLOTS];
     uint16_t head2[1u << HASH2_BITS];
     uint16_t prev2[CHAIN2_SLOTS];
     uint32_t inserted;  // buffer index of the next position to enter the chains
@@ -54,7 +59,8 @@ inline void finder_slide(match_finder& f, uint32_t shift) {
 // are not all held yet are left out: no later search could match them).
 void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 
-// Walks the long chain from position p nearest first and stores each match
+// Takes the nearest three-byte match, then walks the four-byte chain from
+// position p nearest first, and stores each match
 // that is longer than every nearer one: out[] is in order of increasing
 // length and distance, so out[i] is the nearest copy of any length in
 // (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on

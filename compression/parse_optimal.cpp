@@ -46,13 +46,15 @@ inline void relax(parse_nodes& n, unsigned at, unsigned cost, uint32_t token) {
 // compiler can turn it into vector minimums.
 inline void relax_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
                           unsigned distance) {
-    uint16_t* cost = n.cost + at;
-    uint32_t* token = n.token + at;
+    uint16_t* __restrict cost = n.cost + at;
+    uint32_t* __restrict token = n.token + at;
+    const uint32_t tag = distance << TOKEN_LENGTH_BITS;
     for (unsigned length = first; length <= last; ++length) {
-        const auto c = static_cast<uint16_t>(base + LENGTH_FIELDS[length].count);
-        const bool better = c < cost[length];
-        cost[length] = better ? c : cost[length];
-        token[length] = better ? pack(length, distance) : token[length];
+        const auto c = static_cast<uint16_t>(base + LENGTH_COST[length]);
+        const uint16_t old = cost[length];
+        const bool better = c < old;
+        cost[length] = better ? c : old;
+        token[length] = better ? (length | tag) : token[length];
     }
 }
 
