@@ -7,16 +7,16 @@
 namespace packed::encoder {
 
 inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
-    // parse, chain, nice, short, shallow margin, shallow chain
-    {strategy::greedy, 4, 16, 2, 0, 0},     // 1: longest match only, fastest
-    {strategy::greedy, 8, 32, 2, 0, 0},     // 2
-    {strategy::lazy, 16, 64, 2, 0, 0},      // 3: one byte of look-ahead
-    {strategy::optimal, 4, 32, 2, 2, 2},    // 4: shortest path over each block
-    {strategy::optimal, 8, 48, 2, 2, 4},    // 5
-    {strategy::optimal, 16, 64, 2, 2, 4},   // 6
-    {strategy::optimal, 32, 128, 2, 2, 2},  // 7
-    {strategy::optimal, 32, 258, 2, 2, 2},  // 8
-    {strategy::optimal, 48, 258, 2, 2, 2},  // 9: the default
+    // parse, chain, nice, length-2 copies, shallow margin, shallow chain
+    {strategy::greedy, 4, 16, true, 0, 0},     // 1: longest match only, fastest
+    {strategy::greedy, 8, 32, true, 0, 0},     // 2
+    {strategy::lazy, 16, 64, true, 0, 0},      // 3: one byte of look-ahead
+    {strategy::optimal, 4, 32, true, 2, 2},    // 4: shortest path over each block
+    {strategy::optimal, 8, 48, true, 2, 4},    // 5
+    {strategy::optimal, 16, 64, true, 2, 4},   // 6
+    {strategy::optimal, 32, 128, true, 2, 2},  // 7
+    {strategy::optimal, 32, 258, true, 2, 2},  // 8
+    {strategy::optimal, 48, 258, true, 2, 2},  // 9: the default
 };
 
 }  // namespace packed::encoder

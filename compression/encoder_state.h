@@ -30,7 +30,7 @@ struct level_params {
     strategy parse;
     uint16_t max_chain;    // long-chain candidates per search
     uint16_t nice_length;  // a match this long is taken without looking further
-    uint16_t short_chain;  // length-2 candidates per search (0: no length-2 copies)
+    bool short_copies;     // look for length-2 copies
     // Optimal parse only: where the next position is already reached within
     // this many bits of here, search only `shallow_chain` candidates.
     uint16_t shallow_margin;

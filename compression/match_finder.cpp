@@ -70,7 +70,6 @@ void finder_reset(match_finder& f) {
     std::memset(f.prev4, 0xFF, sizeof f.prev4);
     std::memset(f.head3, 0xFF, sizeof f.head3);
     std::memset(f.head2, 0xFF, sizeof f.head2);
-    std::memset(f.prev2, 0xFF, sizeof f.prev2);
     f.inserted = 0;
 }
 
@@ -83,25 +82,19 @@ void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
         f.prev4[position & (CHAIN4_SLOTS - 1)] = f.head4[h4];
         f.head4[h4] = position;
         f.head3[hash3(w.bytes + p)] = position;
-        unsigned h2 = hash2(w.bytes + p);
-        f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
-        f.head2[h2] = position;
+        f.head2[hash2(w.bytes + p)] = position;
     }
     // The third-last position of the input can still start a length-3 copy,
     // the second-last a length-2 one.
     if (p < to && p + 2 < w.filled) {
         auto position = static_cast<uint16_t>(w.base + p);
         f.head3[hash3(w.bytes + p)] = position;
-        unsigned h2 = hash2(w.bytes + p);
-        f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
-        f.head2[h2] = position;
+        f.head2[hash2(w.bytes + p)] = position;
         ++p;
     }
     if (p < to && p + 1 < w.filled) {
         auto position = static_cast<uint16_t>(w.base + p);
-        unsigned h2 = hash2(w.bytes + p);
-        f.prev2[position & (CHAIN2_SLOTS - 1)] = f.head2[h2];
-        f.head2[h2] = position;
+        f.head2[hash2(w.bytes + p)] = position;
         ++p;
     }
     if (p < to) p = to;  // nothing left that a copy could start with
@@ -202,23 +195,16 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
                              capacity);
 }
 
-unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p, unsigned max_chain) {
+unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p) {
     if (p + 2 > w.filled) return 0;
     finder_advance(f, w, p);
     const uint8_t* here = w.bytes + p;
     const auto position = static_cast<uint16_t>(w.base + p);
-    const unsigned reach = p < CHAIN2_SLOTS ? p : CHAIN2_SLOTS;
-    unsigned last_distance = 0;
-    uint16_t candidate = f.head2[hash2(here)];
-    for (unsigned steps = 0; steps < max_chain; ++steps) {
-        unsigned distance = static_cast<uint16_t>(position - candidate);
-        if (distance <= last_distance || distance > reach) break;
-        last_distance = distance;
-        if (here[-static_cast<int>(distance)] == here[0] && here[1 - static_cast<int>(distance)] == here[1])
-            return distance;
-        candidate = f.prev2[candidate & (CHAIN2_SLOTS - 1)];
-    }
-    return 0;
+    const unsigned reach = p < SHORT_REACH ? p : SHORT_REACH;
+    const unsigned distance = static_cast<uint16_t>(position - f.head2[hash2(here)]);
+    if (distance == 0 || distance > reach) return 0;
+    const uint8_t* there = here - distance;
+    return there[0] == here[0] && there[1] == here[1] ? distance : 0;
 }
 
 }  // namespace packed::encoder

@@ -4,9 +4,10 @@
 // (anywhere in the dictionary); a table of the latest position of each
 // three-byte key gives the nearest length-3 copy without a walk, so the
 // walks skip the many candidates that share only three bytes with us. A
-// second set of chains, keyed by the next two bytes, finds length-2 copies,
-// which can only reach 256 bytes back. Chain
-// links hold the low 16 bits of absolute input positions, so the tables
+// table of the latest position of each two-byte key does the same for
+// length-2 copies, which only reach 256 bytes back: over so short a reach a
+// slot is rarely taken by another key, so a chain would buy almost nothing.
+// Entries hold the low 16 bits of absolute input positions, so the tables
 // never need rebasing when the buffer slides; a candidate is only trusted
 // after its bytes have been compared, and a walk stops as soon as distances
 // stop growing, so stale or aliased entries cost a comparison, nothing more.
@@ -22,8 +23,8 @@ inline constexpr unsigned HASH4_BITS = 12;
 inline constexpr unsigned HASH3_BITS = 12;
 inline constexpr unsigned HASH2_BITS = 10;
 inline constexpr unsigned CHAIN4_SLOTS = format::MAX_DICTIONARY_BYTES;
-inline constexpr unsigned CHAIN2_SLOTS = format::max_distance(2, format::MAX_DICTIONARY_CODE);
-static_assert((CHAIN4_SLOTS & (CHAIN4_SLOTS - 1)) == 0 && (CHAIN2_SLOTS & (CHAIN2_SLOTS - 1)) == 0);
+inline constexpr unsigned SHORT_REACH = format::max_distance(2, format::MAX_DICTIONARY_CODE);
+static_assert((CHAIN4_SLOTS & (CHAIN4_SLOTS - 1)) == 0);
 
 struct match {
     uint16_t length;
@@ -35,7 +36,6 @@ struct match_finder {
     uint16_t prev4[CHAIN4_SLOTS];
     uint16_t head3[1u << HASH3_BITS];
     uint16_t head2[1u << HASH2_BITS];
-    uint16_t prev2[CHAIN2_SLOTS];
     uint32_t inserted;  // buffer index of the next position to enter the chains
 };
 
@@ -60,8 +60,8 @@ inline void finder_slide(match_finder& f, uint32_t shift) {
 void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 
 // Takes the nearest three-byte match, then walks the four-byte chain from
-// position p nearest first, and stores each match
-// that is longer than every nearer one: out[] is in order of increasing
+// position p nearest first, and stores each match that is longer than every
+// nearer one: out[] is in order of increasing
 // length and distance, so out[i] is the nearest copy of any length in
 // (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on
 // reaching `nice_length` or `max_length`, or with `capacity` matches stored.
@@ -69,8 +69,8 @@ void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
                       unsigned max_chain, unsigned nice_length, match* out, unsigned capacity);
 
-// The nearest distance (<= 256) of a length-2 copy at p, or 0 if none is
-// found within `max_chain` candidates.
-unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p, unsigned max_chain);
+// The distance (<= 256) of the latest earlier occurrence of the two bytes at
+// p, or 0 if there is none in reach (or its slot went to another key).
+unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p);
 
 }  // namespace packed::encoder

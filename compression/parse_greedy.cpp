@@ -25,8 +25,8 @@ choice best_at(encoder_state& s, uint32_t p) {
                      static_cast<int>(copy_cost(s, m.length, m.distance));
         if (saving > 0) c = {m, saving};
     }
-    if (c.copy.length == 0 && s.level.short_chain != 0) {
-        unsigned d = find_short_match(s.finder, s.window, p, s.level.short_chain);
+    if (c.copy.length == 0 && s.level.short_copies) {
+        unsigned d = find_short_match(s.finder, s.window, p);
         if (d != 0) {
             int saving = static_cast<int>(literals_cost(s, p, 2)) - static_cast<int>(copy_cost(s, 2, d));
             if (saving > 0) c = {{2, static_cast<uint16_t>(d)}, saving};

@@ -81,8 +81,8 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
             ++p;
             continue;
         }
-        if (s.level.short_chain != 0) {
-            unsigned d = find_short_match(s.finder, s.window, p, s.level.short_chain);
+        if (s.level.short_copies) {
+            unsigned d = find_short_match(s.finder, s.window, p);
             if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
         }
         // Nearly so: a short look is enough.
