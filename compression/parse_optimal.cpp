@@ -66,41 +66,48 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
     std::fill(std::begin(nodes.cost), std::end(nodes.cost), UNREACHED);
     nodes.cost[0] = 0;
 
+    // Held in locals: the calls below could otherwise make the compiler
+    // reload them from the state at every position.
     const unsigned long_low_bits = s.dictionary_code;
+    const level_params level = s.level;
+    const uint8_t* const literal_bits = LITERAL_COST[s.coded_literals].data();
+    const uint8_t* const input = s.input;
+    const unsigned held = s.window.filled;
+    match* const matches = s.matches;
     uint32_t p = begin;
     while (p < end) {
         const unsigned i = p - begin;
         const unsigned here = nodes.cost[i];
-        relax(nodes, i + 1, here + literal_cost(s, s.input[p]), pack(1, 0));
+        relax(nodes, i + 1, here + literal_bits[input[p]], pack(1, 0));
 
         // When the next node is already reached as cheaply as this one, a
         // copy from here is (nearly always) matched by the same copy one
         // byte shorter from there: the search is not worth its time.
-        const unsigned limit = max_length_at(s, p);
+        const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
         if (limit < format::MIN_COPY_LENGTH || nodes.cost[i + 1] <= here) {
             ++p;
             continue;
         }
-        if (s.level.short_copies) {
+        if (level.short_copies) {
             unsigned d = find_short_match(s.finder, s.window, p);
             if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
         }
         // Nearly so: a short look is enough.
         const unsigned chain =
-            nodes.cost[i + 1] <= here + s.level.shallow_margin ? s.level.shallow_chain : s.level.max_chain;
+            nodes.cost[i + 1] <= here + level.shallow_margin ? level.shallow_chain : level.max_chain;
         unsigned n =
-            find_matches(s.finder, s.window, p, limit, chain, s.level.nice_length, s.matches, MAX_MATCHES);
+            find_matches(s.finder, s.window, p, limit, chain, level.nice_length, matches, MAX_MATCHES);
         unsigned length = 3;
         for (unsigned m = 0; m < n; ++m) {
-            const unsigned distance = s.matches[m].distance;
-            const unsigned top = s.matches[m].length;
+            const unsigned distance = matches[m].distance;
+            const unsigned top = matches[m].length;
             relax_lengths(nodes, i, length, top, here + distance_cost(distance, long_low_bits), distance);
             length = top + 1;
         }
-        if (n != 0 && s.matches[n - 1].length >= s.level.nice_length) {
+        if (n != 0 && matches[n - 1].length >= level.nice_length) {
             // Take the long copy whole; the node at its end was just priced
             // from here, so the path stays valid.
-            p += s.matches[n - 1].length;
+            p += matches[n - 1].length;
             continue;
         }
         ++p;
