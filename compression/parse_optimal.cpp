@@ -58,6 +58,14 @@ inline void relax_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned 
     }
 }
 
+// Most runs of lengths are a few long, where the set-up of the vector loop
+// costs more than it saves.
+inline void relax_few_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
+                              unsigned distance) {
+    for (unsigned length = first; length <= last; ++length)
+        relax(n, at + length, base + LENGTH_COST[length], pack(length, distance));
+}
+
 }  // namespace
 
 uint32_t parse_optimal(encoder_state& s, uint32_t end) {
@@ -101,7 +109,11 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
         for (unsigned m = 0; m < n; ++m) {
             const unsigned distance = matches[m].distance;
             const unsigned top = matches[m].length;
-            relax_lengths(nodes, i, length, top, here + distance_cost(distance, long_low_bits), distance);
+            const unsigned base = here + distance_cost(distance, long_low_bits);
+            if (top - length < 8)
+                relax_few_lengths(nodes, i, length, top, base, distance);
+            else
+                relax_lengths(nodes, i, length, top, base, distance);
             length = top + 1;
         }
         if (n != 0 && matches[n - 1].length >= level.nice_length) {
