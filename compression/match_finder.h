@@ -20,7 +20,7 @@
 namespace packed::encoder {
 
 inline constexpr unsigned HASH4_BITS = 12;
-inline constexpr unsigned HASH3_BITS = 12;
+inline constexpr unsigned HASH3_BITS = 14;
 inline constexpr unsigned HASH2_BITS = 10;
 inline constexpr unsigned CHAIN4_SLOTS = format::MAX_DICTIONARY_BYTES;
 inline constexpr unsigned SHORT_REACH = format::max_distance(2, format::MAX_DICTIONARY_CODE);

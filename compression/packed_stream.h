@@ -35,7 +35,7 @@ inline constexpr uint16_t DEFAULT_DICTIONARY_SIZE = 4096;
 
 // Work area sizes. Any alignment of the work area pointer is accepted. Each
 // is tied to the layout it holds by a static_assert beside that layout.
-inline constexpr std::size_t COMPRESS_WORK_BYTES = 42944;
+inline constexpr std::size_t COMPRESS_WORK_BYTES = 67520;
 inline constexpr std::size_t DECOMPRESS_WORK_BYTES = 12574;
 
 // The plain callback form, for callers that keep their state in file-level

@@ -133,4 +133,41 @@ TEST(round_trip_edges, long_runs_use_the_longest_copies) {
     EXPECT_LE(facts.copies, (run.size() - 1) / 518 + 1);
 }
 
+// A copy of the shortest lengths, whose bytes repeat nowhere else, must be
+// found wherever it sits, up to the very end of the input: length 3 comes
+// from a different table than the longer copies, length 2 from a third one.
+// (Those tables keep one position per slot, so a length-3 copy from far
+// back can lose its slot to another key: the inputs are fixed, and the far
+// cases here keep theirs.)
+TEST(round_trip_edges, shortest_copies_are_found_up_to_the_last_byte) {
+    struct copy_case {
+        unsigned length;
+        unsigned distance;
+        bool at_end;
+    };
+    const copy_case cases[] = {{3, 1000, true}, {3, 2000, false}, {3, 4, true},    {2, 256, true},
+                               {2, 1, false},   {2, 100, true},   {4, 4096, true}, {4, 517, false}};
+    for (const auto& c : cases)
+        for (int level : LEVELS) {
+            SCOPED_TRACE("length " + std::to_string(c.length) + ", distance " + std::to_string(c.distance) +
+                         (c.at_end ? " at the end" : " inside") + ", level " + std::to_string(level));
+            auto plain = encoder_inputs::random_bytes(5000, 3);
+            auto repeated = plain;
+            const std::size_t to = 4500;
+            for (unsigned k = 0; k < c.length; ++k) repeated[to + k] = repeated[to - c.distance + k];
+            if (c.at_end) {
+                plain.resize(to + c.length);
+                repeated.resize(to + c.length);
+            }
+            auto count = [&](const std::vector<uint8_t>& input) {
+                auto r = packed::compress_bytes(input, packed::LITERALS_BINARY, 4096, level);
+                auto facts = encoder_check::check_stream(r.bytes, 0, 6);
+                EXPECT_EQ(facts.problem, "");
+                EXPECT_EQ(facts.decoded, input);
+                return c.length == 2 ? facts.short_copies : facts.copies - facts.short_copies;
+            };
+            EXPECT_GT(count(repeated), count(plain));
+        }
+}
+
 }  // namespace
