@@ -1,0 +1,48 @@
+// packed_pass: one pass of one encoder over the bench's views, and nothing
+// else, for instruction counts that do not depend on the machine's load:
+//
+//   valgrind --tool=callgrind build/bench/bench/packed_pass ours 9
+//   valgrind --tool=callgrind build/bench/bench/packed_pass zlib
+//   valgrind --tool=callgrind build/bench/bench/packed_pass none
+//
+// ("none" only loads the views: subtract it from the other two.) Prints the
+// total packed size.
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/inputs.h"
+#include "compression/in_memory.h"
+
+int main(int argc, char** argv) {
+    const std::string which = argc > 1 ? argv[1] : "";
+    const int level = argc > 2 ? std::atoi(argv[2]) : packed::DEFAULT_LEVEL;
+    if ((which != "ours" && which != "zlib" && which != "none") || level < packed::MIN_LEVEL ||
+        level > packed::MAX_LEVEL || argc > 3) {
+        std::fprintf(stderr, "usage: packed_pass ours [LEVEL] | zlib | none\n");
+        return 2;
+    }
+    const auto inputs = bench::load_inputs(bench::default_picture_folder());
+    for (const auto& problem : inputs.problems)
+        std::fprintf(stderr, "packed_pass: skipped %s\n", problem.c_str());
+
+    std::vector<unsigned char> out(compressBound(1u << 20));
+    std::size_t total = 0;
+    for (const auto& v : inputs.views) {
+        if (which == "ours") {
+            total += packed::compress_bytes(v.bytes, packed::LITERALS_BINARY, packed::DEFAULT_DICTIONARY_SIZE,
+                                            level)
+                         .bytes.size();
+        } else if (which == "zlib") {
+            uLongf size = static_cast<uLongf>(out.size());
+            if (compress2(out.data(), &size, v.bytes.data(), static_cast<uLong>(v.bytes.size()), 6) != Z_OK)
+                return 1;
+            total += size;
+        }
+    }
+    std::printf("%zu\n", total);
+    return 0;
+}
