@@ -8,7 +8,9 @@
 // for each length it finds, so edges for lengths it does not list would never
 // win. The path is found forwards, node by node, then traced back.
 //
-// Losses against the true optimum: the chain walk is bounded; a block ends
+// Losses against the true optimum: the chain walk is bounded; the nearest
+// length-2 or length-3 copy is missed when another key took its table slot;
+// a block ends
 // near its planned end; inside a match of `nice_length` or more no further
 // searches are made (long runs would otherwise cost a search and hundreds of
 // edges per byte); and no search is made where the next node is already
