@@ -10,11 +10,11 @@
 //
 // Losses against the true optimum: the chain walk is bounded; the nearest
 // length-2 or length-3 copy is missed when another key took its table slot;
-// a block ends
-// near its planned end; inside a match of `nice_length` or more no further
-// searches are made (long runs would otherwise cost a search and hundreds of
-// edges per byte); and no search is made where the next node is already
-// reached as cheaply (measured: under 0.1% larger, a third less time).
+// a block ends near its planned end; inside a match of `nice_length` or more
+// no further searches are made (long runs would otherwise cost a search and
+// hundreds of edges per byte); and no search is made where the next node is
+// already reached as cheaply (measured: under 0.1% larger, a third less
+// time).
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
