@@ -16,7 +16,7 @@ namespace packed {
 // output are different failures: see `is_damaged`.
 enum class status : uint8_t {
     ok = 0,
-    invalid_parameters,  // compress: literal mode or dictionary size not supported; nothing read
+    invalid_parameters,  // mode, dictionary size or level not supported, or a null callback; nothing read
     bad_header,          // damaged: header byte 0 or 1 holds a value the format does not define
     distance_too_far,    // damaged: a copy reaches back before the first output byte
     input_ended,         // the input ended before the end marker (also: fewer than 2 bytes)
