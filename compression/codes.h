@@ -36,8 +36,7 @@ constexpr std::array<stream_code, N> build_stream_codes(const uint8_t (&lengths)
             }
             previous_length = len;
             unsigned stream = 0;  // inverted, first (most significant) code bit in bit 0
-            for (unsigned b = 0; b < len; ++b)
-                stream |= ((~code >> (len - 1 - b)) & 1u) << b;
+            for (unsigned b = 0; b < len; ++b) stream |= ((~code >> (len - 1 - b)) & 1u) << b;
             out[s] = {static_cast<uint16_t>(stream), static_cast<uint8_t>(len)};
         }
     }

@@ -19,7 +19,9 @@ inline constexpr uint8_t LITERAL_MODE_CODED = 1;   // literals use the literal c
 // Header byte 1: the dictionary (window) is 64 << code bytes.
 inline constexpr uint8_t MIN_DICTIONARY_CODE = 4;
 inline constexpr uint8_t MAX_DICTIONARY_CODE = 6;
-constexpr unsigned dictionary_bytes(unsigned code) { return 64u << code; }
+constexpr unsigned dictionary_bytes(unsigned code) {
+    return 64u << code;
+}
 inline constexpr unsigned MAX_DICTIONARY_BYTES = dictionary_bytes(MAX_DICTIONARY_CODE);
 static_assert(dictionary_bytes(MIN_DICTIONARY_CODE) == 1024);
 static_assert(MAX_DICTIONARY_BYTES == 4096);
@@ -55,9 +57,8 @@ struct length_symbol {
 
 // Note the order: symbol 0 is length 3, symbol 1 is length 2.
 inline constexpr length_symbol LENGTH_TABLE[LENGTH_SYMBOLS] = {
-    {3, 0, 2},   {2, 0, 3},   {4, 0, 3},    {5, 0, 3},    {6, 0, 4},   {7, 0, 4},
-    {8, 0, 4},   {9, 0, 5},   {10, 1, 5},   {12, 2, 5},   {16, 3, 5},  {24, 4, 6},
-    {40, 5, 6},  {72, 6, 6},  {136, 7, 7},  {264, 8, 7},
+    {3, 0, 2},  {2, 0, 3},  {4, 0, 3},  {5, 0, 3},  {6, 0, 4},  {7, 0, 4},  {8, 0, 4},   {9, 0, 5},
+    {10, 1, 5}, {12, 2, 5}, {16, 3, 5}, {24, 4, 6}, {40, 5, 6}, {72, 6, 6}, {136, 7, 7}, {264, 8, 7},
 };
 
 constexpr unsigned length_symbol_end(unsigned s) {
@@ -84,14 +85,14 @@ inline constexpr uint8_t DISTANCE_CODE_LENGTH[DISTANCE_SYMBOLS] = {
 
 // Coded mode only; indexed by byte value.
 inline constexpr uint8_t LITERAL_CODE_LENGTH[LITERAL_SYMBOLS] = {
-    11, 12, 12, 12, 12, 12, 12, 12, 12,  8,  7, 12, 12,  7, 12, 12,  // 00
+    11, 12, 12, 12, 12, 12, 12, 12, 12, 8,  7,  12, 12, 7,  12, 12,  // 00
     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 12, 12, 12, 12, 12,  // 10
-     4, 10,  8, 12, 10, 12, 10,  8,  7,  7,  8,  9,  7,  6,  7,  8,  // 20
-     7,  6,  7,  7,  7,  7,  8,  7,  7,  8,  8, 12, 11,  7,  9, 11,  // 30
-    12,  6,  7,  6,  6,  5,  7,  8,  8,  6, 11,  9,  6,  7,  6,  6,  // 40
-     7, 11,  6,  6,  6,  7,  9,  8,  9,  9, 11,  8, 11,  9, 12,  8,  // 50
-    12,  5,  6,  6,  6,  5,  6,  6,  6,  5, 11,  7,  5,  6,  5,  5,  // 60
-     6, 10,  5,  5,  5,  5,  8,  7,  8,  8, 10, 11, 11, 12, 12, 12,  // 70
+    4,  10, 8,  12, 10, 12, 10, 8,  7,  7,  8,  9,  7,  6,  7,  8,   // 20
+    7,  6,  7,  7,  7,  7,  8,  7,  7,  8,  8,  12, 11, 7,  9,  11,  // 30
+    12, 6,  7,  6,  6,  5,  7,  8,  8,  6,  11, 9,  6,  7,  6,  6,   // 40
+    7,  11, 6,  6,  6,  7,  9,  8,  9,  9,  11, 8,  11, 9,  12, 8,   // 50
+    12, 5,  6,  6,  6,  5,  6,  6,  6,  5,  11, 7,  5,  6,  5,  5,   // 60
+    6,  10, 5,  5,  5,  5,  8,  7,  8,  8,  10, 11, 11, 12, 12, 12,  // 70
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  // 80
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  // 90
     13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,  // A0

@@ -23,7 +23,9 @@ enum class status : uint8_t {
     output_failed,       // a context sink refused its bytes (disk full, closed pipe)
 };
 
-constexpr bool is_damaged(status s) { return s == status::bad_header || s == status::distance_too_far; }
+constexpr bool is_damaged(status s) {
+    return s == status::bad_header || s == status::distance_too_far;
+}
 
 // A short, lower-case description for messages ("input ended before the end marker").
 const char* status_text(status s);
