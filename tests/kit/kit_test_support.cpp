@@ -4,22 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace kit_test {
-
-scratch_dir::scratch_dir() {
-    std::string pattern = (fs::temp_directory_path() / "kit-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-scratch_dir::~scratch_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 std::string quote(const std::string& s) {
     std::string q = "'";
@@ -34,8 +20,8 @@ const char* kit_program() {
 namespace {
 
 std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> content = read_file_or_empty(path);
+    return {content.begin(), content.end()};
 }
 
 }  // namespace
@@ -59,16 +45,6 @@ run_result run_kit(const std::vector<std::string>& args) {
     std::string line = quote(kit_program());
     for (const std::string& a : args) line += " " + quote(a);
     return run_shell(line);
-}
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> sample_bytes(size_t size, uint32_t seed) {

@@ -1,5 +1,5 @@
-// Shared helpers of the kit tests: a scratch directory per test, running
-// the built programs, and small file utilities.
+// Helpers of the kit tests: running the built programs through the shell,
+// sample data and text utilities; scratch directories and files are shared.
 #pragma once
 
 #include <cstdint>
@@ -7,23 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace kit_test {
 
 namespace fs = std::filesystem;
 
-// A fresh directory, removed with everything in it when the test ends.
-class scratch_dir {
-  public:
-    scratch_dir();
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
+using fixture::read_file;
+using fixture::read_file_or_empty;
+using fixture::scratch_dir;
+using fixture::write_file;
 
 struct run_result {
     int exit_code = -1;
@@ -39,9 +32,6 @@ run_result run_kit(const std::vector<std::string>& args);
 
 std::string quote(const std::string& s);
 const char* kit_program();
-
-std::vector<uint8_t> read_bytes(const fs::path& path);
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes);
 
 // Deterministic bytes with structure an encoder can find: runs, repeats and noise.
 std::vector<uint8_t> sample_bytes(size_t size, uint32_t seed);

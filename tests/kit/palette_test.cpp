@@ -73,26 +73,26 @@ kit::rgb entry(const decoded_png& png, unsigned i) {
 TEST(Palette, UnpackUsesTheGivenFileThenTheOneBesideTheMasterThenGrayscale) {
     scratch_dir dir;
     const std::vector<uint8_t> indices = sample_bytes(1120 * 440, 8);
-    write_bytes(dir / "WOOD.sdm", kit::pack_master(indices).bytes);
+    write_file(dir / "WOOD.sdm", kit::pack_master(indices).bytes);
 
     ASSERT_EQ(run_kit({"unpack", (dir / "WOOD.sdm").string(), (dir / "gray.png").string()}).exit_code, 0);
     EXPECT_EQ(entry(read_png_fixture(dir / "gray.png"), 200), (kit::rgb{200, 200, 200}));
 
     // Found beside the master whatever its case.
-    write_bytes(dir / "wood.PAL", raw_palette([](unsigned i) { return uint8_t(i % 3 == 0 ? 63 : 0); }));
+    write_file(dir / "wood.PAL", raw_palette([](unsigned i) { return uint8_t(i % 3 == 0 ? 63 : 0); }));
     ASSERT_EQ(run_kit({"unpack", (dir / "WOOD.sdm").string(), (dir / "beside.png").string()}).exit_code, 0);
     decoded_png beside = read_png_fixture(dir / "beside.png");
     EXPECT_EQ(entry(beside, 7), (kit::rgb{255, 0, 0}));
     EXPECT_EQ(beside.pixels, indices) << "a palette must never change the indices";
 
-    write_bytes(dir / "given.pal", text("JASC-PAL\r\n0100\r\n1\r\n10 20 30\r\n"));
+    write_file(dir / "given.pal", text("JASC-PAL\r\n0100\r\n1\r\n10 20 30\r\n"));
     ASSERT_EQ(run_kit({"unpack", "--palette", (dir / "given.pal").string(), (dir / "WOOD.sdm").string(),
                        (dir / "given.png").string()})
                   .exit_code,
               0);
     EXPECT_EQ(entry(read_png_fixture(dir / "given.png"), 0), (kit::rgb{10, 20, 30}));
 
-    write_bytes(dir / "bad.pal", {1, 2, 3});
+    write_file(dir / "bad.pal", {1, 2, 3});
     run_result r = run_kit({"unpack", "--palette", (dir / "bad.pal").string(), (dir / "WOOD.sdm").string(),
                             (dir / "bad.png").string()});
     EXPECT_EQ(r.exit_code, 1);

@@ -51,7 +51,7 @@ TEST(PictureCommands, PackWritesTheGameFormat) {
     scratch_dir dir;
     write_png_fixture(dir / "in.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW, diagonal);
     ASSERT_EQ(run_kit({"pack", (dir / "in.png").string(), (dir / "M.sdm").string()}).exit_code, 0);
-    const std::vector<uint8_t> master = read_bytes(dir / "M.sdm");
+    const std::vector<uint8_t> master = read_file(dir / "M.sdm");
     ASSERT_GE(master.size(), 2u);
     EXPECT_EQ(master[0], 0);  // binary literals
     EXPECT_EQ(master[1], 6);  // 4096-byte dictionary
@@ -75,11 +75,11 @@ TEST(PictureCommands, PackRefusesWhatIsNotAPanoramaOfIndices) {
         {"alpha.png", png_kind::gray_alpha8, PANORAMA_WIDTH, 480, "alpha"},
     };
     for (const refusal& c : cases) write_png_fixture(dir / c.name, c.kind, c.width, c.height, diagonal);
-    write_bytes(dir / "text.png", {'h', 'e', 'l', 'l', 'o', '\n'});
+    write_file(dir / "text.png", {'h', 'e', 'l', 'l', 'o', '\n'});
     write_palette_png(dir / "good.png", PANORAMA_WIDTH, 480, panorama_indices(480, 9));
-    std::vector<uint8_t> truncated = read_bytes(dir / "good.png");
+    std::vector<uint8_t> truncated = read_file(dir / "good.png");
     truncated.resize(truncated.size() - 100);
-    write_bytes(dir / "truncated.png", truncated);
+    write_file(dir / "truncated.png", truncated);
 
     std::vector<std::pair<std::string, std::string>> all;
     for (const refusal& c : cases) all.emplace_back(c.name, c.mentions);
@@ -103,7 +103,7 @@ TEST(PictureCommands, PackRefusesWhatIsNotAPanoramaOfIndices) {
 TEST(PictureCommands, UnpackPadsAPartialLastRow) {
     scratch_dir dir;
     const std::vector<uint8_t> bytes = sample_bytes(PANORAMA_WIDTH * 2 + 5, 6);
-    write_bytes(dir / "odd.sdm", kit::pack_master(bytes).bytes);
+    write_file(dir / "odd.sdm", kit::pack_master(bytes).bytes);
     run_result r = run_kit({"unpack", (dir / "odd.sdm").string(), (dir / "odd.png").string()});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.err.find("5 of 1120"), std::string::npos) << r.err;
@@ -119,7 +119,7 @@ TEST(PictureCommands, UnpackOfADamagedMasterWritesTheRecoveredRowsAndFails) {
     const std::vector<uint8_t> indices = panorama_indices(480, 7);
     std::vector<uint8_t> master = kit::pack_master(indices).bytes;
     master.resize(master.size() / 2);
-    write_bytes(dir / "cut.sdm", master);
+    write_file(dir / "cut.sdm", master);
     run_result r = run_kit({"unpack", (dir / "cut.sdm").string(), (dir / "cut.png").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(line_count(r.err), 1u) << r.err;
@@ -132,7 +132,7 @@ TEST(PictureCommands, UnpackOfADamagedMasterWritesTheRecoveredRowsAndFails) {
     EXPECT_TRUE(
         std::equal(out.pixels.begin(), out.pixels.begin() + full_rows * PANORAMA_WIDTH, indices.begin()));
 
-    write_bytes(dir / "nothing.sdm", {9, 9});
+    write_file(dir / "nothing.sdm", {9, 9});
     r = run_kit({"unpack", (dir / "nothing.sdm").string(), (dir / "nothing.png").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_FALSE(fs::exists(dir / "nothing.png"));

@@ -11,7 +11,7 @@ namespace {
 TEST(StreamCommands, RoundTripThroughFilesForEveryOptionSet) {
     scratch_dir dir;
     const std::vector<uint8_t> data = sample_bytes(150000, 1);
-    write_bytes(dir / "in", data);
+    write_file(dir / "in", data);
     const std::vector<std::vector<std::string>> option_sets = {
         {},
         {"--mode", "text"},
@@ -27,15 +27,15 @@ TEST(StreamCommands, RoundTripThroughFilesForEveryOptionSet) {
         ASSERT_EQ(c.exit_code, 0) << c.err;
         run_result d = run_kit({"decompress", (dir / "packed").string(), (dir / "out").string()});
         ASSERT_EQ(d.exit_code, 0) << d.err;
-        EXPECT_EQ(read_bytes(dir / "out"), data) << "options " << ::testing::PrintToString(options);
+        EXPECT_EQ(read_file(dir / "out"), data) << "options " << ::testing::PrintToString(options);
     }
 }
 
 TEST(StreamCommands, DefaultsAreWhatTheToolWrites) {
     scratch_dir dir;
-    write_bytes(dir / "in", sample_bytes(5000, 2));
+    write_file(dir / "in", sample_bytes(5000, 2));
     ASSERT_EQ(run_kit({"compress", (dir / "in").string(), (dir / "packed").string()}).exit_code, 0);
-    const std::vector<uint8_t> packed = read_bytes(dir / "packed");
+    const std::vector<uint8_t> packed = read_file(dir / "packed");
     ASSERT_GE(packed.size(), 2u);
     EXPECT_EQ(packed[0], 0);  // binary literals
     EXPECT_EQ(packed[1], 6);  // 4096-byte dictionary
@@ -44,12 +44,12 @@ TEST(StreamCommands, DefaultsAreWhatTheToolWrites) {
 TEST(StreamCommands, RoundTripThroughStdinAndStdout) {
     scratch_dir dir;
     const std::vector<uint8_t> data = sample_bytes(70000, 3);
-    write_bytes(dir / "in", data);
+    write_file(dir / "in", data);
     const std::string kit = quote(kit_program());
     run_result r = run_shell(kit + " compress - - < " + quote((dir / "in").string()) + " | " + kit +
                              " decompress - - > " + quote((dir / "out").string()));
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(read_bytes(dir / "out"), data);
+    EXPECT_EQ(read_file(dir / "out"), data);
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
@@ -59,27 +59,27 @@ TEST(StreamCommands, DamagedStreamKeepsTheRecoveredPrefixAndFails) {
     packed::result packed = packed::compress_bytes(data);
     ASSERT_EQ(packed.code, packed::status::ok);
     std::vector<uint8_t> cut(packed.bytes.begin(), packed.bytes.begin() + packed.bytes.size() / 2);
-    write_bytes(dir / "cut", cut);
+    write_file(dir / "cut", cut);
 
     run_result r = run_kit({"decompress", (dir / "cut").string(), (dir / "out").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(line_count(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find((dir / "cut").string()), std::string::npos) << r.err;
-    const std::vector<uint8_t> out = read_bytes(dir / "out");
+    const std::vector<uint8_t> out = read_file(dir / "out");
     EXPECT_GT(out.size(), 1000u);
     ASSERT_LT(out.size(), data.size());
     EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin())) << "output is not a prefix of the data";
 
     // A bad header: nothing decodes, but the command still says so.
-    write_bytes(dir / "bad", {7, 6, 0, 0});
+    write_file(dir / "bad", {7, 6, 0, 0});
     r = run_kit({"decompress", (dir / "bad").string(), (dir / "out2").string()});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(read_bytes(dir / "out2").size(), 0u);
+    EXPECT_EQ(read_file_or_empty(dir / "out2").size(), 0u);
 }
 
 TEST(StreamCommands, FailuresNameTheFileAndLeaveNoHalfWrittenOutput) {
     scratch_dir dir;
-    write_bytes(dir / "in", sample_bytes(100000, 5));
+    write_file(dir / "in", sample_bytes(100000, 5));
     struct failure_case {
         const char* what;
         std::vector<std::string> args;
@@ -107,14 +107,14 @@ TEST(StreamCommands, FailuresNameTheFileAndLeaveNoHalfWrittenOutput) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << ": " << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
-    EXPECT_EQ(read_bytes(dir / "in"), sample_bytes(100000, 5)) << "the input was touched";
+    EXPECT_EQ(read_file(dir / "in"), sample_bytes(100000, 5)) << "the input was touched";
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST(StreamCommands, WrongUsageExitsTwoWithTheUsage) {
     scratch_dir dir;
-    write_bytes(dir / "in", {1, 2, 3});
+    write_file(dir / "in", {1, 2, 3});
     const std::string in = (dir / "in").string(), out = (dir / "out").string();
     const std::vector<std::vector<std::string>> cases = {
         {},

@@ -97,7 +97,7 @@ TEST(ViewFileCheck, NamesTheFirstFault) {
 TEST(ViewFileCheck, CommandPrintsTheTableOrTheFault) {
     scratch_dir dir;
     const view_file_parts parts = sound_parts();
-    write_bytes(dir / "sound.cpd", assemble(parts.chunks));
+    write_file(dir / "sound.cpd", assemble(parts.chunks));
     run_result r = run_kit({"check", (dir / "sound.cpd").string()});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("view  offset  packed size  ratio"), std::string::npos) << r.out;
@@ -108,7 +108,7 @@ TEST(ViewFileCheck, CommandPrintsTheTableOrTheFault) {
 
     std::vector<uint8_t> damaged = assemble(parts.chunks);
     damaged.pop_back();
-    write_bytes(dir / "damaged.cpd", damaged);
+    write_file(dir / "damaged.cpd", damaged);
     r = run_kit({"check", (dir / "damaged.cpd").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(line_count(r.err), 1u) << r.err;

@@ -7,6 +7,8 @@
 #include "kit_test_support.h"
 #include "png_fixture.h"
 #include "stadium_prep/geometry.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace kit_test {
 namespace {
@@ -16,16 +18,14 @@ namespace {
 // A game directory for stadium name with the panorama as its master file.
 void make_game_directory(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& panorama) {
     fs::create_directories(dir / "stadiums");
-    std::vector<uint8_t> state(7446, 0);
-    std::copy(name.begin(), name.end(), state.begin() + 7420);
-    write_bytes(dir / "game.tmp", state);
-    write_bytes(dir / "control", std::vector<uint8_t>(9, 0));
-    write_bytes(dir / "stadiums" / (name + ".sdm"), kit::pack_master(panorama).bytes);
+    write_file(dir / "game.tmp", fixture::game_state(name));
+    write_file(dir / "control", std::vector<uint8_t>(9, 0));
+    write_file(dir / "stadiums" / (name + ".sdm"), kit::pack_master(panorama).bytes);
 }
 
 void run_tool(const fs::path& dir) {
-    run_result r = run_shell(quote(STADIUM_PREP), dir);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const fixture::tool_result r = fixture::run_tool(dir);
+    ASSERT_EQ(r.exit_status, 0) << r.output;
 }
 
 TEST(Views, OfAFileWrittenByTheToolEqualTheViewsCutFromThePicture) {
@@ -46,13 +46,7 @@ TEST(Views, OfAFileWrittenByTheToolEqualTheViewsCutFromThePicture) {
         ASSERT_EQ(view.width, VIEW_WIDTH);
         ASSERT_EQ(view.height, VIEW_HEIGHT);
         EXPECT_EQ(view.colour_type, 3);
-        std::vector<uint8_t> cut;
-        for (uint32_t y = 0; y < VIEW_HEIGHT; ++y) {
-            auto row =
-                panorama.begin() + (size_t{view_top_row[v]} + y) * PANORAMA_WIDTH + view_left_column[v];
-            cut.insert(cut.end(), row, row + VIEW_WIDTH);
-        }
-        EXPECT_EQ(view.pixels, cut) << "view " << v;
+        EXPECT_EQ(view.pixels, fixture::expected_view(panorama, v)) << "view " << v;
     }
     decoded_png sheet = read_png_fixture(dir / "out" / "views.png");
     EXPECT_GT(sheet.width, 4 * VIEW_WIDTH);
@@ -67,8 +61,8 @@ TEST(Views, FindTheStadiumPaletteThroughTheGameStateFile) {
     run_tool(game);
     std::vector<uint8_t> red(768, 0), green(768, 0);
     for (unsigned i = 0; i < 256; ++i) red[3 * i] = 63, green[3 * i + 1] = 63;
-    write_bytes(game / "stadiums" / "RED.pal", red);
-    write_bytes(game / "stadiums" / "GREEN.pal", green);
+    write_file(game / "stadiums" / "RED.pal", red);
+    write_file(game / "stadiums" / "GREEN.pal", green);
 
     ASSERT_EQ(
         run_kit({"views", (game / "stadiums" / "stadium.cpd").string(), (dir / "out").string()}).exit_code,
@@ -83,13 +77,13 @@ TEST(Demo, IsAGameDirectoryTheToolPreparesAndTheSameBytesEveryTime) {
     ASSERT_EQ(run_kit({"demo", (dir / "one").string()}).exit_code, 0);
     ASSERT_EQ(run_kit({"demo", (dir / "two").string()}).exit_code, 0);
     for (const char* file : {"game.tmp", "control", "stadiums/DEMO.sdm", "stadiums/DEMO.pal"}) {
-        const std::vector<uint8_t> one = read_bytes(dir / "one" / file);
+        const std::vector<uint8_t> one = read_file(dir / "one" / file);
         EXPECT_FALSE(one.empty()) << file;
-        EXPECT_EQ(one, read_bytes(dir / "two" / file)) << file;
+        EXPECT_EQ(one, read_file(dir / "two" / file)) << file;
     }
-    EXPECT_EQ(read_bytes(dir / "one" / "game.tmp").size(), 7446u);
-    EXPECT_EQ(read_bytes(dir / "one" / "control").size(), 9u);
-    EXPECT_EQ(read_bytes(dir / "one" / "stadiums/DEMO.pal").size(), 768u);
+    EXPECT_EQ(read_file(dir / "one" / "game.tmp").size(), 7446u);
+    EXPECT_EQ(read_file(dir / "one" / "control").size(), 9u);
+    EXPECT_EQ(read_file(dir / "one" / "stadiums/DEMO.pal").size(), 768u);
 
     run_result r = run_kit({"unpack", (dir / "one/stadiums/DEMO.sdm").string(), (dir / "demo.png").string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -120,7 +114,7 @@ std::vector<uint8_t> uniform_view_file() {
 TEST(Views, FindTheViewFileInAGameDirectoryWhateverItsCase) {
     scratch_dir dir;
     fs::create_directories(dir / "GAME" / "STADIUMS");
-    write_bytes(dir / "GAME" / "STADIUMS" / "STADIUM.CPD", uniform_view_file());
+    write_file(dir / "GAME" / "STADIUMS" / "STADIUM.CPD", uniform_view_file());
     run_result r = run_kit({"views", (dir / "GAME").string(), (dir / "out").string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
@@ -133,7 +127,7 @@ TEST(Views, RefuseADamagedFileAndWriteNothing) {
     scratch_dir dir;
     std::vector<uint8_t> file = uniform_view_file();
     file[3] ^= 0xFF;  // inside view 0's stream
-    write_bytes(dir / "bad.cpd", file);
+    write_file(dir / "bad.cpd", file);
     run_result r = run_kit({"views", (dir / "bad.cpd").string(), (dir / "out").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(line_count(r.err), 1u) << r.err;
@@ -142,11 +136,11 @@ TEST(Views, RefuseADamagedFileAndWriteNothing) {
 
 TEST(Demo, RefusesADirectoryThatIsNotEmpty) {
     scratch_dir dir;
-    write_bytes(dir / "game.tmp", {42});
+    write_file(dir / "game.tmp", {42});
     run_result r = run_kit({"demo", dir.path().string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("not empty"), std::string::npos) << r.err;
-    EXPECT_EQ(read_bytes(dir / "game.tmp"), std::vector<uint8_t>{42});
+    EXPECT_EQ(read_file(dir / "game.tmp"), std::vector<uint8_t>{42});
     EXPECT_FALSE(fs::exists(dir / "stadiums"));
 }
 

@@ -9,6 +9,8 @@
 #include "stadium_prep/geometry.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/stream_writer.h"
+#include "tests/support/tool_run.h"
+#include "view_file_problem.h"
 
 namespace {
 
@@ -21,12 +23,12 @@ const bytes OLD_VIEW_FILE = {'o', 'l', 'd'};
 constexpr uint64_t FULL_DISK = 1024;
 
 const bytes& picture() {
-    static const bytes p = fixture::panorama(BAND_END_ROW);
+    static const bytes p = fixture::synthetic_panorama(BAND_END_ROW);
     return p;
 }
 
 const bytes& master() {
-    static const bytes m = fixture::pack(picture());
+    static const bytes m = fixture::master_file(picture());
     return m;
 }
 
@@ -52,7 +54,7 @@ void replace_by_directory(const fs::path& file) {
 void expect_views(const fixture::scratch_dir& game, const fixture::tool_result& run,
                   const std::vector<bytes>& views) {
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::DOTS);
+    EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS);
     EXPECT_EQ(fixture::view_file_problem(fixture::read_file(game / "stadiums/stadium.cpd"), views), "");
     EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
 }
@@ -189,8 +191,8 @@ TEST(odd_files, the_failure_report_copes_with_odd_control_records) {
         const auto run =
             fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK, .unprivileged = c.unprivileged});
         EXPECT_EQ(run.exit_status, 1);
-        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::DOTS + fixture::DISK_SPACE_REPORT);
-        EXPECT_FALSE(fixture::exists(game / "stadiums/stadium.cpd"));
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
+        EXPECT_FALSE(fixture::file_exists(game / "stadiums/stadium.cpd"));
         if (c.control_after.empty()) {
             EXPECT_TRUE(fs::is_directory(game / "control"));
         } else {

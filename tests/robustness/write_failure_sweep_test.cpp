@@ -5,10 +5,17 @@
 // give a sound file. No run may exit 0 leaving a damaged file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "stadium_prep/geometry.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/tool_run.h"
+#include "view_file_problem.h"
 
 namespace {
 
@@ -44,17 +51,29 @@ outcome run_with_limit(const bytes& master, uint64_t limit) {
     outcome o;
     o.limit = limit;
     o.run = fixture::run_tool(game.path(), {.file_size_limit = limit});
-    o.file_left = fixture::exists(game / "stadiums/stadium.cpd");
+    o.file_left = fixture::file_exists(game / "stadiums/stadium.cpd");
     if (o.file_left) o.file = fixture::read_file(game / "stadiums/stadium.cpd");
     o.control = fixture::read_file(game / "control");
     return o;
 }
 
+// Runs jobs 0 .. count-1 on a few threads at once.
+void run_parallel(std::size_t count, const std::function<void(std::size_t)>& job) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;) job(i);
+        });
+    for (auto& t : pool) t.join();
+}
+
 TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) {
-    const bytes picture = fixture::panorama(BAND_END_ROW);
-    const bytes master = fixture::pack(picture);
+    const bytes picture = fixture::synthetic_panorama(BAND_END_ROW);
+    const bytes master = fixture::master_file(picture);
     std::vector<bytes> views;
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) views.push_back(fixture::view_of(picture, v));
+    for (uint32_t v = 0; v < VIEW_COUNT; ++v) views.push_back(fixture::expected_view(picture, v));
 
     const outcome full = run_with_limit(master, 0);
     ASSERT_EQ(full.run.exit_status, 0);
@@ -78,8 +97,7 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
 
     const std::vector<uint64_t> sweep(limits.begin(), limits.end());
     std::vector<outcome> outcomes(sweep.size());
-    fixture::run_parallel(sweep.size(),
-                          [&](std::size_t i) { outcomes[i] = run_with_limit(master, sweep[i]); });
+    run_parallel(sweep.size(), [&](std::size_t i) { outcomes[i] = run_with_limit(master, sweep[i]); });
 
     unsigned succeeded = 0, reported = 0;
     for (const outcome& o : outcomes) {
@@ -91,13 +109,13 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
             ASSERT_TRUE(o.file_left);
             EXPECT_EQ(fixture::view_file_problem(o.file, views), "");
             EXPECT_EQ(o.control, CONTROL);
-            EXPECT_EQ(o.run.output, fixture::OPENING_TEXT + fixture::DOTS);
+            EXPECT_EQ(o.run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS);
         } else {
             ++reported;
             EXPECT_EQ(o.run.exit_status, 1);
             EXPECT_FALSE(o.file_left);
             EXPECT_EQ(o.control, CONTROL_MARKED);
-            EXPECT_EQ(o.run.output, fixture::OPENING_TEXT + fixture::DOTS + fixture::DISK_SPACE_REPORT);
+            EXPECT_EQ(o.run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
         }
         // Only a limit that holds the whole file may succeed.
         EXPECT_EQ(o.run.exit_status == 0, o.limit >= full_size);

@@ -27,7 +27,7 @@ class dos_path_test : public testing::Test {
         return path;
     }
 
-    scratch_directory game_;
+    scratch_dir game_;
     std::filesystem::path previous_;
 };
 

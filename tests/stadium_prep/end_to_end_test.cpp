@@ -26,7 +26,7 @@ class end_to_end : public testing::Test {
     // A game directory with game.tmp naming `name_field` and a stadiums
     // directory; the master file is placed by each test.
     void make_game(const std::string& name_field) {
-        write_file(game_ / "game.tmp", game_state_with_name(name_field));
+        write_file(game_ / "game.tmp", game_state(name_field));
         std::filesystem::create_directory(game_ / "stadiums");
         write_file(game_ / "control", control_);
     }
@@ -43,7 +43,7 @@ class end_to_end : public testing::Test {
         }
     }
 
-    void expect_success(const run_result& run, const std::string& dots = SEVEN_DOTS) {
+    void expect_success(const tool_result& run, const std::string& dots = SEVEN_DOTS) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, OPENING_TEXT + dots);
         EXPECT_EQ(read_file(game_ / "control"), control_) << "the control record is the game's on success";
@@ -53,7 +53,7 @@ class end_to_end : public testing::Test {
     static bytes* master_;
     const bytes no_picture_;
     const bytes control_ = {3, 1, 4, 1, 5, 9, 2, 6, 5};
-    scratch_directory game_;
+    scratch_dir game_;
 };
 
 bytes* end_to_end::panorama_;
@@ -116,7 +116,7 @@ TEST_F(end_to_end, without_a_game_state_file_nothing_is_prepared) {
 }
 
 TEST_F(end_to_end, without_a_stadiums_directory_no_file_and_no_dots) {
-    write_file(game_ / "game.tmp", game_state_with_name("wood"));
+    write_file(game_ / "game.tmp", game_state("wood"));
     write_file(game_ / "control", control_);
     expect_success(run_tool(game_.path()), "");
     EXPECT_EQ(directory_entries(game_.path()), (std::vector<std::string>{"control", "game.tmp"}));
@@ -128,18 +128,18 @@ TEST_F(end_to_end, the_name_field_chooses_the_master_file) {
         bytes game_state;
         const char* master;  // where the stadium's master file lies
     } cases[] = {
-        {"eight characters", game_state_with_name("stadium8"), "stadium8.sdm"},
-        {"empty name", game_state_with_name(""), ".sdm"},
-        {"short game state file", game_state_with_name("WOODLAND", 7423), "WOO.sdm"},
+        {"eight characters", game_state("stadium8"), "stadium8.sdm"},
+        {"empty name", game_state(""), ".sdm"},
+        {"short game state file", game_state("WOODLAND", 7423), "WOO.sdm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        scratch_directory game;
+        scratch_dir game;
         std::filesystem::create_directory(game / "stadiums");
         write_file(game / "game.tmp", c.game_state);
         write_file(game / (std::string("stadiums/") + c.master), *master_);
         write_file(game / "stadiums/wood.sdm", {0xff});  // never the one meant
-        const run_result run = run_tool(game.path());
+        const tool_result run = run_tool(game.path());
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
         const std::vector<bytes> chunks = split_view_file(read_file(game / "stadiums/stadium.cpd"));
@@ -164,11 +164,11 @@ TEST_F(end_to_end, unsafe_names_read_nothing_outside_the_stadiums_directory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scratch_directory game;
+        scratch_dir game;
         std::filesystem::create_directories(game / "stadiums/sub");
-        write_file(game / "game.tmp", game_state_with_name(c.name));
+        write_file(game / "game.tmp", game_state(c.name));
         write_file(game / c.reached, *master_);
-        const run_result run = run_tool(game.path());
+        const tool_result run = run_tool(game.path());
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
         const std::vector<bytes> chunks = split_view_file(read_file(game / "stadiums/stadium.cpd"));
@@ -178,11 +178,11 @@ TEST_F(end_to_end, unsafe_names_read_nothing_outside_the_stadiums_directory) {
 }
 
 TEST_F(end_to_end, upper_case_files_are_found_and_overwritten) {
-    write_file(game_ / "GAME.TMP", game_state_with_name("wood"));
+    write_file(game_ / "GAME.TMP", game_state("wood"));
     std::filesystem::create_directory(game_ / "STADIUMS");
     write_file(game_ / "STADIUMS/WOOD.SDM", *master_);
     write_file(game_ / "STADIUMS/STADIUM.CPD", {7, 7, 7});
-    const run_result run = run_tool(game_.path());
+    const tool_result run = run_tool(game_.path());
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
     EXPECT_EQ(directory_entries(game_ / "STADIUMS"), (std::vector<std::string>{"STADIUM.CPD", "WOOD.SDM"}));

@@ -18,9 +18,9 @@ class failure_report : public testing::Test {
     static void SetUpTestSuite() {
         master_ = new bytes(master_file(synthetic_panorama(440)));
         // The sizes an unhindered run writes, to place the limits.
-        scratch_directory game;
+        scratch_dir game;
         make_game(game, *master_);
-        const run_result run = run_tool(game.path());
+        const tool_result run = run_tool(game.path());
         ASSERT_EQ(run.exit_status, 0);
         const bytes file = read_file(game / "stadiums/stadium.cpd");
         sizes_ = new std::vector<uint64_t>;
@@ -33,8 +33,8 @@ class failure_report : public testing::Test {
         delete sizes_;
     }
 
-    static void make_game(const scratch_directory& game, const bytes& master) {
-        write_file(game / "game.tmp", game_state_with_name("wood"));
+    static void make_game(const scratch_dir& game, const bytes& master) {
+        write_file(game / "game.tmp", game_state("wood"));
         std::filesystem::create_directory(game / "stadiums");
         write_file(game / "stadiums/wood.sdm", master);
         write_file(game / "control", CONTROL);
@@ -46,7 +46,7 @@ class failure_report : public testing::Test {
 
     static bytes* master_;
     static std::vector<uint64_t>* sizes_;
-    scratch_directory game_;
+    scratch_dir game_;
 };
 
 bytes* failure_report::master_;
@@ -68,9 +68,9 @@ TEST_F(failure_report, a_full_disk_marks_the_record_deletes_the_file_and_asks_fo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        scratch_directory game;
+        scratch_dir game;
         make_game(game, *master_);
-        const run_result run = run_tool(game.path(), {.file_size_limit = c.limit, .input = ""});
+        const tool_result run = run_tool(game.path(), {.file_size_limit = c.limit, .input = ""});
         EXPECT_EQ(run.exit_status, 1);
         // The remaining views are still attempted, so all seven dots show.
         EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS + DISK_SPACE_REPORT);
@@ -82,7 +82,7 @@ TEST_F(failure_report, a_full_disk_marks_the_record_deletes_the_file_and_asks_fo
 TEST_F(failure_report, an_unreadable_control_record_still_deletes_the_file_and_reports) {
     make_game(game_, *master_);
     std::filesystem::remove(game_ / "control");
-    const run_result run = run_tool(game_.path(), {.file_size_limit = size_before(3), .input = ""});
+    const tool_result run = run_tool(game_.path(), {.file_size_limit = size_before(3), .input = ""});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS + DISK_SPACE_REPORT);
     EXPECT_FALSE(file_exists(game_ / "control")) << "no record is made up";
@@ -92,14 +92,14 @@ TEST_F(failure_report, an_unreadable_control_record_still_deletes_the_file_and_r
 TEST_F(failure_report, a_short_control_record_is_completed_with_zeros) {
     make_game(game_, *master_);
     write_file(game_ / "control", {9, 8, 7});
-    const run_result run = run_tool(game_.path(), {.file_size_limit = size_before(1), .input = ""});
+    const tool_result run = run_tool(game_.path(), {.file_size_limit = size_before(1), .input = ""});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(read_file(game_ / "control"), (bytes{0, 1, 7, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(failure_report, the_key_wait_takes_one_byte_of_input) {
     make_game(game_, *master_);
-    const run_result run = run_tool(game_.path(), {.file_size_limit = size_before(1), .input = "xyz"});
+    const tool_result run = run_tool(game_.path(), {.file_size_limit = size_before(1), .input = "xyz"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS + DISK_SPACE_REPORT);
 }
@@ -110,7 +110,7 @@ TEST_F(failure_report, a_view_too_detailed_for_the_trailer_fails_the_run) {
     bytes picture = synthetic_panorama(440);
     add_noise(picture, 800, PANORAMA_WIDTH);
     make_game(game_, master_file(picture));
-    const run_result run = run_tool(game_.path());
+    const tool_result run = run_tool(game_.path());
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS +
                               "\nERROR!!!\n\nView 3 is too detailed to store in the stadium file.");

@@ -83,13 +83,13 @@ class terminal : public testing::Test {
   protected:
     void SetUp() override {
         if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-        write_file(game_ / "game.tmp", game_state_with_name("wood"));
+        write_file(game_ / "game.tmp", game_state("wood"));
         std::filesystem::create_directory(game_ / "stadiums");
         write_file(game_ / "stadiums/wood.sdm", master_file(synthetic_panorama(440)));
         write_file(game_ / "control", bytes(9, 4));
     }
 
-    scratch_directory game_;
+    scratch_dir game_;
 };
 
 TEST_F(terminal, clears_the_screen_and_shows_the_progress) {
