@@ -56,6 +56,8 @@ tool_result run_tool(const fs::path& directory, const tool_options& options) {
     int in[2], out[2], failed[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(failed, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
+    // Writing to a tool that has already ended must not kill the test program.
+    signal(SIGPIPE, SIG_IGN);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -64,6 +66,7 @@ tool_result run_tool(const fs::path& directory, const tool_options& options) {
         if (dup2(in[0], STDIN_FILENO) >= 0 && dup2(out[1], STDOUT_FILENO) >= 0 &&
             chdir(directory.c_str()) == 0) {
             signal(SIGXFSZ, SIG_IGN);
+            signal(SIGPIPE, SIG_DFL);  // the test process ignores it; the tool must not
             rlimit limit{options.file_size_limit, options.file_size_limit};
             if ((!options.file_size_limit || setrlimit(RLIMIT_FSIZE, &limit) == 0) &&
                 (!drop || (setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0)))
@@ -76,8 +79,10 @@ tool_result run_tool(const fs::path& directory, const tool_options& options) {
     close(out[1]);
     close(failed[1]);
     // The input is small enough for the pipe buffer, so writing it first
-    // cannot block against the child's output.
-    if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0)
+    // cannot block against the child's output. A tool that ends without
+    // reading it has closed the pipe; its output then tells the test.
+    if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0 &&
+        errno != EPIPE)
         ADD_FAILURE() << "cannot feed the tool's input";
     close(in[1]);
     tool_result result;
