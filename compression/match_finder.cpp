@@ -9,33 +9,6 @@ namespace {
 // Bytes a run-skip looks back per step.
 constexpr unsigned RUN_SCAN_LIMIT = 256;
 
-inline uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline unsigned hash4(uint32_t v) {
-    return (v * 2654435761u) >> (32 - HASH4_BITS);
-}
-
-// Keys as little-endian values of their bytes.
-inline unsigned hash3_of(uint32_t v) {
-    return (v * 2246822519u) >> (32 - HASH3_BITS);
-}
-
-inline unsigned hash2_of(uint32_t v) {
-    return (v * 2654435761u) >> (32 - HASH2_BITS);
-}
-
-inline unsigned hash3(const uint8_t* p) {
-    return hash3_of(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
-}
-
-inline unsigned hash2(const uint8_t* p) {
-    return hash2_of(uint32_t{p[0]} | uint32_t{p[1]} << 8);
-}
-
 // Number of equal bytes at a and b, up to limit. Reads whole words, up to 6
 // bytes past a + limit and b + limit: the input buffer is padded for that,
 // and bytes past the limit never count.
@@ -121,36 +94,6 @@ void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
 
 namespace {
 
-// finder_advance for the usual call: a few positions, all with four bytes
-// held. Inlined into the searches, as the call's set-up would cost as much
-// as the insertions.
-inline void advance(match_finder& f, const search_window& w, uint32_t to) {
-    uint32_t p = f.inserted;
-    if (p >= to) return;
-    if (to + 3 > w.filled) {
-        finder_advance(f, w, to);
-        return;
-    }
-    const uint8_t* const bytes = w.bytes;
-    const uint32_t base = w.base;
-    uint16_t* const head4 = f.head4;
-    uint16_t* const prev4 = f.prev4;
-    uint16_t* const head3 = f.head3;
-    uint16_t* const head2 = f.head2;
-    do {
-        const auto position = static_cast<uint16_t>(base + p);
-        const uint32_t v = load32(bytes + p);
-        const unsigned h4 = hash4(v);
-        const unsigned h3 = hash3_of(v & 0xFFFFFF);
-        const unsigned h2 = hash2_of(v & 0xFFFF);
-        prev4[position & (CHAIN4_SLOTS - 1)] = head4[h4];
-        head4[h4] = position;
-        head3[h3] = position;
-        head2[h2] = position;
-    } while (++p < to);
-    f.inserted = to;
-}
-
 // The chain walk of find_matches. Flat areas (`run` != 0) need the run
 // jumps; everything else gets a loop without them.
 template <bool IN_RUN>
@@ -208,7 +151,7 @@ unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t positio
 unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
                       unsigned max_chain, unsigned nice_length, match* out, unsigned capacity) {
     if (max_length < 3) return 0;
-    advance(f, w, p);
+    finder_advance_inline(f, w, p);
     const uint8_t* here = w.bytes + p;
     const auto position = static_cast<uint16_t>(w.base + p);
     const unsigned reach = p < w.dictionary ? p : w.dictionary;
@@ -241,18 +184,6 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
                                 capacity);
     return walk_chain<false>(f, here, position, reach, max_length, max_chain, nice_length, 0, out, found,
                              capacity);
-}
-
-unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p) {
-    if (p + 2 > w.filled) return 0;
-    advance(f, w, p);
-    const uint8_t* here = w.bytes + p;
-    const auto position = static_cast<uint16_t>(w.base + p);
-    const unsigned reach = p < SHORT_REACH ? p : SHORT_REACH;
-    const unsigned distance = static_cast<uint16_t>(position - f.head2[hash2(here)]);
-    if (distance == 0 || distance > reach) return 0;
-    const uint8_t* there = here - distance;
-    return there[0] == here[0] && there[1] == here[1] ? distance : 0;
 }
 
 }  // namespace packed::encoder

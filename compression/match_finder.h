@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "compression/format.h"
 
@@ -69,8 +70,77 @@ void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
                       unsigned max_chain, unsigned nice_length, match* out, unsigned capacity);
 
+// The keys' hashes, the inlined insertions and the length-2 lookup live
+// here so that the parse's per-position calls cost no call.
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline unsigned hash4(uint32_t v) {
+    return (v * 2654435761u) >> (32 - HASH4_BITS);
+}
+
+// Keys as little-endian values of their bytes.
+inline unsigned hash3_of(uint32_t v) {
+    return (v * 2246822519u) >> (32 - HASH3_BITS);
+}
+
+inline unsigned hash2_of(uint32_t v) {
+    return (v * 2654435761u) >> (32 - HASH2_BITS);
+}
+
+inline unsigned hash3(const uint8_t* p) {
+    return hash3_of(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
+}
+
+inline unsigned hash2(const uint8_t* p) {
+    return hash2_of(uint32_t{p[0]} | uint32_t{p[1]} << 8);
+}
+
+// finder_advance for the usual call: a few positions, all with four bytes
+// held. Inlined into the searches, as the call's set-up would cost as much
+// as the insertions.
+inline void finder_advance_inline(match_finder& f, const search_window& w, uint32_t to) {
+    uint32_t p = f.inserted;
+    if (p >= to) return;
+    if (to + 3 > w.filled) {
+        finder_advance(f, w, to);
+        return;
+    }
+    const uint8_t* const bytes = w.bytes;
+    const uint32_t base = w.base;
+    uint16_t* const head4 = f.head4;
+    uint16_t* const prev4 = f.prev4;
+    uint16_t* const head3 = f.head3;
+    uint16_t* const head2 = f.head2;
+    do {
+        const auto position = static_cast<uint16_t>(base + p);
+        const uint32_t v = load32(bytes + p);
+        const unsigned h4 = hash4(v);
+        const unsigned h3 = hash3_of(v & 0xFFFFFF);
+        const unsigned h2 = hash2_of(v & 0xFFFF);
+        prev4[position & (CHAIN4_SLOTS - 1)] = head4[h4];
+        head4[h4] = position;
+        head3[h3] = position;
+        head2[h2] = position;
+    } while (++p < to);
+    f.inserted = to;
+}
+
 // The distance (<= 256) of the latest earlier occurrence of the two bytes at
 // p, or 0 if there is none in reach (or its slot went to another key).
-unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p);
+inline unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p) {
+    if (p + 2 > w.filled) return 0;
+    finder_advance_inline(f, w, p);
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < SHORT_REACH ? p : SHORT_REACH;
+    const unsigned distance = static_cast<uint16_t>(position - f.head2[hash2(here)]);
+    if (distance == 0 || distance > reach) return 0;
+    const uint8_t* there = here - distance;
+    return there[0] == here[0] && there[1] == here[1] ? distance : 0;
+}
 
 }  // namespace packed::encoder
