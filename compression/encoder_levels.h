@@ -15,7 +15,7 @@ inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
     {strategy::optimal, 8, 48, true, 2, 4},    // 5
     {strategy::optimal, 16, 64, true, 2, 4},   // 6
     {strategy::optimal, 24, 128, true, 2, 2},  // 7
-    {strategy::optimal, 32, 128, true, 2, 2},  // 8
+    {strategy::optimal, 40, 128, true, 3, 3},  // 8
     {strategy::optimal, 44, 128, true, 3, 3},  // 9: the default
 };
 
