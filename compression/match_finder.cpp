@@ -55,25 +55,10 @@ void finder_reset(match_finder& f) {
 
 void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
     uint32_t p = f.inserted;
-    // In locals, with the three keys taken from one word: the table stores
-    // could otherwise alias the input bytes and force reloads per position.
-    const uint8_t* const bytes = w.bytes;
-    const uint32_t base = w.base;
     const uint32_t full_words_end = w.filled > 3 ? std::min(to, w.filled - 3) : 0;
-    uint16_t* const head4 = f.head4;
-    uint16_t* const prev4 = f.prev4;
-    uint16_t* const head3 = f.head3;
-    uint16_t* const head2 = f.head2;
-    for (; p < full_words_end; ++p) {
-        const auto position = static_cast<uint16_t>(base + p);
-        const uint32_t v = load32(bytes + p);
-        const unsigned h4 = hash4(v);
-        const unsigned h3 = hash3_of(v & 0xFFFFFF);
-        const unsigned h2 = hash2_of(v & 0xFFFF);
-        prev4[position & (CHAIN4_SLOTS - 1)] = head4[h4];
-        head4[h4] = position;
-        head3[h3] = position;
-        head2[h2] = position;
+    if (p < full_words_end) {
+        insert_full_positions(f, w, p, full_words_end);
+        p = full_words_end;
     }
     // The third-last position of the input can still start a length-3 copy,
     // the second-last a length-2 one.

@@ -99,23 +99,18 @@ inline unsigned hash2(const uint8_t* p) {
     return hash2_of(uint32_t{p[0]} | uint32_t{p[1]} << 8);
 }
 
-// finder_advance for the usual call: a few positions, all with four bytes
-// held. Inlined into the searches, as the call's set-up would cost as much
-// as the insertions.
-inline void finder_advance_inline(match_finder& f, const search_window& w, uint32_t to) {
-    uint32_t p = f.inserted;
-    if (p >= to) return;
-    if (to + 3 > w.filled) {
-        finder_advance(f, w, to);
-        return;
-    }
+// Enters the positions [p, to), every one with four bytes held, into the
+// three tables. In locals, with the three keys taken from one word: the
+// table stores could otherwise alias the input bytes and force reloads per
+// position.
+inline void insert_full_positions(match_finder& f, const search_window& w, uint32_t p, uint32_t to) {
     const uint8_t* const bytes = w.bytes;
     const uint32_t base = w.base;
     uint16_t* const head4 = f.head4;
     uint16_t* const prev4 = f.prev4;
     uint16_t* const head3 = f.head3;
     uint16_t* const head2 = f.head2;
-    do {
+    for (; p < to; ++p) {
         const auto position = static_cast<uint16_t>(base + p);
         const uint32_t v = load32(bytes + p);
         const unsigned h4 = hash4(v);
@@ -125,7 +120,20 @@ inline void finder_advance_inline(match_finder& f, const search_window& w, uint3
         head4[h4] = position;
         head3[h3] = position;
         head2[h2] = position;
-    } while (++p < to);
+    }
+}
+
+// finder_advance for the usual call: a few positions, all with four bytes
+// held. Inlined into the searches, as the call's set-up would cost as much
+// as the insertions.
+inline void finder_advance_inline(match_finder& f, const search_window& w, uint32_t to) {
+    const uint32_t p = f.inserted;
+    if (p >= to) return;
+    if (to + 3 > w.filled) {
+        finder_advance(f, w, to);
+        return;
+    }
+    insert_full_positions(f, w, p, to);
     f.inserted = to;
 }
 
