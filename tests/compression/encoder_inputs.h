@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ struct named_input {
     std::string name;
     std::vector<uint8_t> bytes;
 };
+
+// Shown in test listings in place of the raw bytes of the input.
+inline void PrintTo(const named_input& input, std::ostream* out) {
+    *out << input.name << " (" << input.bytes.size() << " bytes)";
+}
 
 inline std::vector<uint8_t> random_bytes(std::size_t n, uint32_t seed) {
     std::mt19937 rng(seed);

@@ -28,6 +28,11 @@ struct agreement_case {
     uint16_t dictionary;
 };
 
+// Shown in test listings in place of the raw bytes of the case.
+void PrintTo(const agreement_case& c, std::ostream* out) {
+    *out << (c.mode ? "coded literals, " : "binary literals, ") << c.dictionary << "-byte dictionary";
+}
+
 class decoder_agreement : public testing::TestWithParam<agreement_case> {};
 
 TEST_P(decoder_agreement, on_every_prefix_and_every_flipped_bit) {

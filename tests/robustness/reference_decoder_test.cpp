@@ -35,6 +35,11 @@ struct reference_case {
     bytes output;
 };
 
+// Shown in test listings in place of the raw bytes of the case.
+void PrintTo(const reference_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class reference_decoder : public testing::TestWithParam<reference_case> {};
 
 TEST_P(reference_decoder, decodes_as_expected) {

@@ -25,6 +25,11 @@ struct chunking {
     uint32_t rest;
 };
 
+// Shown in test listings in place of the raw bytes of the plan.
+void PrintTo(const chunking& plan, std::ostream* out) {
+    *out << plan.name;
+}
+
 void feed(const chunking& plan) {
     std::memset(panorama_band, 0, sizeof panorama_band);
     panorama_offset = 0;
