@@ -1,22 +1,19 @@
 #include "view_file_problem.h"
 
+#include <numeric>
 #include <span>
 
 #include "compression/in_memory.h"
 #include "stadium_prep/geometry.h"
 #include "tests/support/reference_decoder.h"
+#include "tests/support/view_file_layout.h"
 
 namespace fixture {
 
 std::string view_file_problem(const bytes& file, const std::vector<bytes>& views) {
     if (file.size() < TRAILER_BYTES) return "shorter than its trailer";
-    std::size_t sizes[VIEW_COUNT];
-    std::size_t total = 0;
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        const std::size_t at = file.size() - TRAILER_BYTES + 2 * v;
-        sizes[v] = file[at] | std::size_t{file[at + 1]} << 8;
-        total += sizes[v];
-    }
+    const auto sizes = trailer_sizes(file);
+    const std::size_t total = std::accumulate(sizes.begin(), sizes.end(), std::size_t{0});
     if (total + TRAILER_BYTES != file.size()) return "length is not the trailer's sum plus 14";
     std::size_t at = 0;
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) {

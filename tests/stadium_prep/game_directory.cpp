@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "tests/support/view_file_layout.h"
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> directory_entries(const fs::path& path) {
@@ -28,9 +30,10 @@ std::vector<bytes> split_view_file(const bytes& file) {
         return chunks;
     }
     const std::size_t trailer = file.size() - TRAILER_BYTES;
+    const auto sizes = fixture::trailer_sizes(file);
     std::size_t at = 0;
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        const std::size_t size = file[trailer + 2 * v] | file[trailer + 2 * v + 1] << 8;
+        const std::size_t size = sizes[v];
         if (at + size > trailer) {
             ADD_FAILURE() << "chunk " << v << " runs past the trailer";
             return {};
