@@ -12,69 +12,24 @@
 #include <vector>
 
 #include "compression/packed_stream.h"
+#include "fuzz/fuzz_callbacks.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/support/reference_decoder.h"
 
-namespace {
-
-struct source_state {
-    std::span<const uint8_t> stream;
-    std::size_t position = 0;
-    uint16_t chunks[3] = {};
-    unsigned chunk_count = 0;
-    unsigned calls = 0;
-};
-
-struct sink_state {
-    std::vector<uint8_t> bytes;
-    bool refuse = false;
-    std::size_t limit = 0;
-    bool refused = false;
-    std::vector<uint8_t> offered;  // the bytes it refused
-};
-
-// The plain callback form has no context: its callbacks use these.
-source_state* plain_source = nullptr;
-sink_state* plain_sink = nullptr;
-
-uint16_t read_from(source_state& s, uint8_t* buffer, uint16_t* count) {
-    std::size_t n = *count;
-    if (s.chunk_count) n = std::min<std::size_t>(n, s.chunks[s.calls % s.chunk_count]);
-    n = std::min(n, s.stream.size() - s.position);
-    ++s.calls;
-    if (n) std::memcpy(buffer, s.stream.data() + s.position, n);
-    s.position += n;
-    *count = static_cast<uint16_t>(n);
-    return *count;
-}
-
-bool write_to(sink_state& s, const uint8_t* buffer, uint16_t count) {
-    fuzz::check(!s.refused, "sink called again after it refused");
-    if (s.refuse && s.bytes.size() + count > s.limit) {
-        s.refused = true;
-        s.offered.assign(buffer, buffer + count);
-        return false;
-    }
-    s.bytes.insert(s.bytes.end(), buffer, buffer + count);
-    return true;
-}
-
-uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
-    return read_from(*plain_source, buffer, count);
-}
-void plain_write(uint8_t* buffer, uint16_t* count) {
-    write_to(*plain_sink, buffer, *count);
-}
-
-}  // namespace
+using fuzz::chunked_source;
+using fuzz::plain_read;
+using fuzz::plain_sink;
+using fuzz::plain_source;
+using fuzz::plain_write;
+using fuzz::refusing_sink;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::input in(data, size);
     const uint8_t flags = in.byte();
-    source_state source;
+    chunked_source source;
     source.chunk_count = flags & 3u;
     for (unsigned i = 0; i < source.chunk_count; ++i) source.chunks[i] = fuzz::chunk_size(in.byte());
-    sink_state sink;
+    refusing_sink sink;
     const bool plain = flags & 0x40u;
     sink.refuse = (flags & 0x10u) && !plain;  // only the context sink can refuse
     if (sink.refuse) sink.limit = std::size_t{in.byte()} * 97;
@@ -95,14 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         plain_source = nullptr;
         plain_sink = nullptr;
     } else {
-        packed::byte_source src{
-            [](void* c, uint8_t* b, uint16_t* n) { return read_from(*static_cast<source_state*>(c), b, n); },
-            &source};
-        packed::byte_sink snk{[](void* c, const uint8_t* b, uint16_t n) {
-                                  return write_to(*static_cast<sink_state*>(c), b, n);
-                              },
-                              &sink};
-        got = packed::decompress(src, snk, work);
+        got = packed::decompress(source.callbacks(), sink.callbacks(), work);
     }
 
     const auto expected = reference::decode(source.stream);

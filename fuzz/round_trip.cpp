@@ -17,44 +17,11 @@
 
 #include "compression/in_memory.h"
 #include "compression/packed_stream.h"
+#include "fuzz/fuzz_callbacks.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/support/reference_decoder.h"
 
 namespace {
-
-struct source_state {
-    const std::vector<uint8_t>* data = nullptr;
-    std::size_t position = 0;
-    uint16_t chunk = UINT16_MAX;
-    unsigned calls = 0;
-};
-
-// A sink that may refuse, as a full disk does.
-struct sink_state {
-    std::vector<uint8_t> bytes;
-    bool refuse = false;
-    std::size_t limit = 0;
-    bool refused = false;
-};
-
-source_state* plain_source = nullptr;
-std::vector<uint8_t>* plain_sink = nullptr;
-
-uint16_t read_from(source_state& s, uint8_t* buffer, uint16_t* count) {
-    ++s.calls;
-    std::size_t n = std::min<std::size_t>({*count, s.chunk, s.data->size() - s.position});
-    if (n) std::memcpy(buffer, s.data->data() + s.position, n);
-    s.position += n;
-    *count = static_cast<uint16_t>(n);
-    return *count;
-}
-
-uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
-    return read_from(*plain_source, buffer, count);
-}
-void plain_write(uint8_t* buffer, uint16_t* count) {
-    plain_sink->insert(plain_sink->end(), buffer, buffer + *count);
-}
 
 constexpr uint16_t DICTIONARIES[4] = {1024, 2048, 4096, 0};
 constexpr uint16_t ODD_DICTIONARIES[4] = {0, 512, 8192, 4095};
@@ -79,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<uint8_t> original;
     for (unsigned r = 0; r < repeat; ++r) original.insert(original.end(), in.rest().begin(), in.rest().end());
 
-    source_state source;
-    source.data = &original;
-    source.chunk = chunk;
-    sink_state sink;
+    fuzz::chunked_source source;
+    source.stream = original;
+    source.chunks[0] = chunk;
+    source.chunk_count = 1;
+    fuzz::refusing_sink sink;
     sink.refuse = (params & 0x20u) && !plain;
     sink.limit = std::size_t{chunk_byte} * 37;
     std::vector<uint8_t>& stream = sink.bytes;
@@ -91,27 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     packed::status got;
     if (plain) {
-        plain_source = &source;
-        plain_sink = &stream;
-        got = packed::compress(plain_read, plain_write, work.get(), &mode, &dictionary);
-        plain_source = nullptr;
-        plain_sink = nullptr;
+        fuzz::plain_source = &source;
+        fuzz::plain_sink = &sink;
+        got = packed::compress(fuzz::plain_read, fuzz::plain_write, work.get(), &mode, &dictionary);
+        fuzz::plain_source = nullptr;
+        fuzz::plain_sink = nullptr;
     } else {
-        packed::byte_source src{
-            [](void* c, uint8_t* b, uint16_t* n) { return read_from(*static_cast<source_state*>(c), b, n); },
-            &source};
-        packed::byte_sink snk{[](void* c, const uint8_t* b, uint16_t n) {
-                                  auto& s = *static_cast<sink_state*>(c);
-                                  fuzz::check(!s.refused, "sink called again after it refused");
-                                  if (s.refuse && s.bytes.size() + n > s.limit) {
-                                      s.refused = true;
-                                      return false;
-                                  }
-                                  s.bytes.insert(s.bytes.end(), b, b + n);
-                                  return true;
-                              },
-                              &sink};
-        got = packed::compress(src, snk, work.get(), mode, dictionary, level);
+        got = packed::compress(source.callbacks(), sink.callbacks(), work.get(), mode, dictionary, level);
     }
 
     if (!valid) {

@@ -32,11 +32,13 @@ const bytes& master() {
     return m;
 }
 
-void make_game(const fixture::scratch_dir& game) {
+// shared: opened to the unprivileged user that permission cases run the tool as.
+void make_game(const fixture::scratch_dir& game, bool shared = false) {
     fixture::write_file(game / "game.tmp", fixture::game_state("wood"));
     fs::create_directory(game / "stadiums");
     fixture::write_file(game / "stadiums/wood.sdm", master());
     fixture::write_file(game / "control", CONTROL);
+    if (shared) fixture::make_shared(game.path());
 }
 
 using spoiler = std::function<void(const fs::path&)>;
@@ -88,8 +90,7 @@ TEST(odd_files, unreadable_master_files_give_blank_views) {
         SCOPED_TRACE(c.what);
         if (!can_run(c.unprivileged)) continue;
         fixture::scratch_dir game;
-        make_game(game);
-        if (c.unprivileged) fixture::make_shared(game.path());
+        make_game(game, c.unprivileged);
         c.spoil(game / "stadiums/wood.sdm");
         expect_views(game, fixture::run_tool(game.path(), {.unprivileged = c.unprivileged}),
                      std::vector<bytes>(VIEW_COUNT, bytes(VIEW_BYTES, 0)));
@@ -145,8 +146,7 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
         SCOPED_TRACE(c.what);
         if (!can_run(c.unprivileged)) continue;
         fixture::scratch_dir game;
-        make_game(game);
-        if (c.unprivileged) fixture::make_shared(game.path());
+        make_game(game, c.unprivileged);
         const fs::path view_file = game / "stadiums/stadium.cpd";
         c.block(view_file);
         const auto run = fixture::run_tool(game.path(), {.unprivileged = c.unprivileged});
@@ -185,8 +185,7 @@ TEST(odd_files, the_failure_report_copes_with_odd_control_records) {
         SCOPED_TRACE(c.what);
         if (!can_run(c.unprivileged)) continue;
         fixture::scratch_dir game;
-        make_game(game);
-        if (c.unprivileged) fixture::make_shared(game.path());
+        make_game(game, c.unprivileged);
         c.spoil(game / "control");
         const auto run =
             fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK, .unprivileged = c.unprivileged});
