@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "bench/inputs.h"
-#include "compression/in_memory.h"
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "bench/exact_optimum.h"
 #include "bench/inputs.h"
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/inputs.h"
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 
 int main(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "";

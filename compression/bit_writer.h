@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "compression/encoder_tokens.h"
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace packed::encoder {
 

@@ -12,7 +12,7 @@
 #include "compression/bit_reader.h"
 #include "compression/decode_tables.h"
 #include "compression/format.h"
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace packed {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "compression/encoder_state.h"
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace packed::encoder {
 

@@ -7,7 +7,7 @@
 #include "compression/bit_writer.h"
 #include "compression/format.h"
 #include "compression/match_finder.h"
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace packed::encoder {
 

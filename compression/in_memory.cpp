@@ -1,5 +1,5 @@
 // Whole-buffer compress and decompress over the context callbacks.
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 
 #include <algorithm>
 #include <cstring>

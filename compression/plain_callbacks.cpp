@@ -1,6 +1,6 @@
 // The plain-callback form of compress and decompress, as thin adapters onto
 // the context form. A plain sink cannot refuse its bytes.
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace packed {
 namespace {

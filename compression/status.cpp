@@ -1,4 +1,4 @@
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace packed {
 

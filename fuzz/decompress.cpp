@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "compression/packed_stream.h"
 #include "fuzz/fuzz_callbacks.h"
 #include "fuzz/fuzz_input.h"
+#include "packed_stream.hpp"
 #include "tests/support/reference_decoder.h"
 
 using fuzz::chunked_source;

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "compression/packed_stream.h"
 #include "fuzz/fuzz_input.h"
+#include "packed_stream.hpp"
 
 namespace fuzz {
 

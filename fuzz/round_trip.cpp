@@ -15,10 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "compression/in_memory.h"
-#include "compression/packed_stream.h"
 #include "fuzz/fuzz_callbacks.h"
 #include "fuzz/fuzz_input.h"
+#include "packed_stream.hpp"
 #include "tests/support/reference_decoder.h"
 
 namespace {

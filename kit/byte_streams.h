@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "compression/packed_stream.h"
 #include "kit/file_io.h"
+#include "packed_stream.hpp"
 
 namespace kit {
 

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string_view>
 
-#include "compression/packed_stream.h"
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/stream_ends.h"
+#include "packed_stream.hpp"
 
 namespace kit {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "compression/in_memory.h"
 #include "kit/memory_source.h"
+#include "packed_stream.hpp"
 
 namespace kit {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 
 namespace kit {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace kit {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "compression/packed_stream.h"
 #include "kit/memory_source.h"
+#include "packed_stream.hpp"
 
 namespace kit {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 #include "platform/game_files.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/stadium_name.h"

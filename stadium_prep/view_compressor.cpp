@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/view_cutter.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compression/format.h"
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 #include "stream_builder.h"
 
 namespace test_streams {

@@ -3,8 +3,8 @@
 // the input.
 #include <gtest/gtest.h>
 
-#include "compression/in_memory.h"
 #include "decoder_harness.h"
+#include "packed_stream.hpp"
 
 namespace {
 

@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "compression/in_memory.h"
-#include "compression/packed_stream.h"
 #include "encoder_inputs.h"
+#include "packed_stream.hpp"
 
 namespace {
 

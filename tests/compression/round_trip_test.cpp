@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "compression/format.h"
-#include "compression/in_memory.h"
 #include "encoder_inputs.h"
 #include "encoder_stream_check.h"
+#include "packed_stream.hpp"
 
 namespace {
 

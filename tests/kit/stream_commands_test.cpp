@@ -2,8 +2,8 @@
 // damaged input and wrong usage.
 #include <gtest/gtest.h>
 
-#include "compression/in_memory.h"
 #include "kit_test_support.h"
+#include "packed_stream.hpp"
 
 namespace kit_test {
 namespace {

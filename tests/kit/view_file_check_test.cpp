@@ -1,9 +1,9 @@
 // Checking stadium view files: a sound file, and one file per fault.
 #include <gtest/gtest.h>
 
-#include "compression/in_memory.h"
 #include "kit/view_file.h"
 #include "kit_test_support.h"
+#include "packed_stream.hpp"
 
 namespace kit_test {
 namespace {

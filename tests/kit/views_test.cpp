@@ -2,9 +2,9 @@
 // stadium-prep wrote are the views cut from the picture.
 #include <gtest/gtest.h>
 
-#include "compression/in_memory.h"
 #include "kit/master_file.h"
 #include "kit_test_support.h"
+#include "packed_stream.hpp"
 #include "png_fixture.h"
 #include "stadium_prep/geometry.h"
 #include "tests/support/game_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 #include "tests/support/reference_decoder.h"
 
 namespace {

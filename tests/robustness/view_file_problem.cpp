@@ -3,7 +3,7 @@
 #include <numeric>
 #include <span>
 
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 #include "stadium_prep/geometry.h"
 #include "tests/support/reference_decoder.h"
 #include "tests/support/view_file_layout.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "compression/in_memory.h"
 #include "game_directory.h"
+#include "packed_stream.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compression/in_memory.h"
+#include "packed_stream.hpp"
 #include "stadium_prep/geometry.h"
 
 namespace fixture {

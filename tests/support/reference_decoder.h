@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "compression/packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace reference {
 

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace packed {
 
@@ -71,5 +73,18 @@ inline constexpr int DEFAULT_LEVEL = 9;
 status compress(const byte_source& source, const byte_sink& sink, void* work_area, uint16_t literal_mode,
                 uint16_t dictionary_size, int level = DEFAULT_LEVEL);
 status decompress(const byte_source& source, const byte_sink& sink, void* work_area);
+
+// In-memory convenience over the context form.
+struct result {
+    status code = status::ok;
+    std::vector<uint8_t> bytes;  // on failure: everything produced before it
+};
+
+// source_chunk bounds how many bytes the source hands over per call (tests
+// use it to prove the result does not depend on chunking).
+result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode = LITERALS_BINARY,
+                      uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE, int level = DEFAULT_LEVEL,
+                      uint16_t source_chunk = UINT16_MAX);
+result decompress_bytes(std::span<const uint8_t> input, uint16_t source_chunk = UINT16_MAX);
 
 }  // namespace packed
