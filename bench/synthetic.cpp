@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 namespace bench {
 namespace {

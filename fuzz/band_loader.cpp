@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "fuzz/scratch_dir.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 #include "stadium_prep/panorama_band.h"
 #include "tests/support/reference_decoder.h"
 
 namespace {
 
-constexpr std::size_t BAND_START = std::size_t{BAND_FIRST_ROW} * PANORAMA_WIDTH;
+constexpr std::size_t BAND_START = BAND_START_OFFSET;
 
 }  // namespace
 

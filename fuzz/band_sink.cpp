@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 #include "stadium_prep/panorama_band.h"
 
 namespace {
 
-constexpr uint64_t BAND_START = uint64_t{BAND_FIRST_ROW} * PANORAMA_WIDTH;
-constexpr uint64_t BAND_END = uint64_t{BAND_END_ROW} * PANORAMA_WIDTH;
+constexpr uint64_t BAND_START = BAND_START_OFFSET;
+constexpr uint64_t BAND_END = BAND_END_OFFSET;
 constexpr uint64_t MOST_BYTES = 2 * BAND_END;  // fed per input, to keep executions quick
 
 // The stream's bytes, known up to a little past the band; later bytes are

@@ -10,8 +10,8 @@
 
 #include "fuzz/scratch_dir.h"
 #include "platform/dos_path.h"
+#include "stadium_files/stadium_name.h"
 #include "stadium_prep/panorama_band.h"
-#include "stadium_prep/stadium_name.h"
 #include "tests/support/stream_writer.h"
 
 namespace {

@@ -3,27 +3,22 @@
 // length is the trailer's sum plus 14 and every chunk is one whole stream of
 // exactly one view, with nothing after its end marker; and a sound file's
 // views are what the chunks decode to.
-#include <numeric>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "kit/view_file.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/view_file_layout.h"
 #include "tests/support/reference_decoder.h"
-#include "tests/support/view_file_layout.h"
 
 namespace {
 
 // Empty when sound; otherwise a short reason.
 std::string reference_check(std::span<const uint8_t> file, std::vector<uint8_t> (&views)[VIEW_COUNT]) {
     if (file.size() < TRAILER_BYTES) return "short";
-    const auto sizes = fixture::trailer_sizes(file);
-    const std::size_t total = std::accumulate(sizes.begin(), sizes.end(), std::size_t{0});
-    if (total + TRAILER_BYTES != file.size()) return "length";
-    std::size_t at = 0;
+    view_chunk chunks[VIEW_COUNT];
+    if (read_trailer(file.data(), file.size(), chunks) != file.size()) return "length";
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        const auto chunk = file.subspan(at, sizes[v]);
-        at += sizes[v];
+        const auto chunk = file.subspan(chunks[v].offset, chunks[v].packed_size);
         auto decoded = reference::decode(chunk);
         if (decoded.code != packed::status::ok) return "damaged";
         if (decoded.bytes.size() != VIEW_BYTES) return "size";

@@ -61,8 +61,8 @@ int demo_command(arguments args) {
         fs::path path;
         const std::vector<uint8_t>& bytes;
     } files[] = {
-        {dir / GAME_STATE_NAME, game_state},
-        {dir / CONTROL_NAME, control},
+        {dir / GAME_STATE_FILE, game_state},
+        {dir / CONTROL_FILE, control},
         {stadiums / (std::string(DEMO_NAME) + PALETTE_EXTENSION), demo_palette_vga()},
         {stadiums / (std::string(DEMO_NAME) + MASTER_EXTENSION), master.bytes},
     };

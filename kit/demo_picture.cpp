@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kit/bitmap_font.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 namespace kit {
 

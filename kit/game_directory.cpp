@@ -4,6 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/dos_path.h"
+
 namespace kit {
 
 namespace fs = std::filesystem;
@@ -31,18 +33,16 @@ std::optional<fs::path> find_entry(const fs::path& directory, const std::string&
     // names inside directory are looked up.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return std::nullopt;
-    std::error_code ec;
-    if (fs::exists(directory / name, ec)) return directory / name;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
-        if (equal_ignoring_case(it->path().filename().string(), name)) return it->path();
-    return std::nullopt;
+    char match[HOST_PATH_BYTES];
+    if (!resolve_entry(directory.string().c_str(), name.c_str(), match, sizeof match)) return std::nullopt;
+    return directory / match;
 }
 
 std::optional<fs::path> resolve_view_file(const fs::path& given) {
     std::error_code ec;
     if (!fs::is_directory(given, ec)) return given;
     if (auto stadiums = find_entry(given, STADIUMS_DIRECTORY))
-        if (auto file = find_entry(*stadiums, VIEW_FILE_NAME)) return file;
+        if (auto file = find_entry(*stadiums, VIEW_FILE)) return file;
     return std::nullopt;
 }
 
@@ -54,14 +54,14 @@ std::optional<fs::path> palette_beside_master(const fs::path& master) {
 }
 
 std::string stadium_name(const std::string& game_state) {
-    if (game_state.size() < NAME_OFFSET + NAME_BYTES) return "";
-    std::string name = game_state.substr(NAME_OFFSET, NAME_BYTES);
-    return name.substr(0, name.find('\0'));
+    char name[NAME_BYTES + 1];
+    take_stadium_name(reinterpret_cast<const uint8_t*>(game_state.data()), game_state.size(), name);
+    return name;
 }
 
 std::optional<fs::path> palette_beside_view_file(const fs::path& view_file) {
     fs::path directory = view_file.parent_path().empty() ? fs::path(".") : view_file.parent_path();
-    if (auto state_path = find_entry(directory / "..", GAME_STATE_NAME);
+    if (auto state_path = find_entry(directory / "..", GAME_STATE_FILE);
         state_path && is_regular(*state_path)) {
         std::ifstream in(*state_path, std::ios::binary);
         std::string state(GAME_STATE_BYTES, '\0');

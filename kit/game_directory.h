@@ -1,6 +1,7 @@
 // The files of a game directory as the kit finds them. The game's names are
 // matched without regard to case, since the game came from a system that
-// ignores case.
+// ignores case, and by the tool's own rule, so that the kit reads the files
+// the tool reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "stadium_prep/stadium_name.h"
+#include "stadium_files/control_record.h"
+#include "stadium_files/file_names.h"
+#include "stadium_files/stadium_name.h"
 
 namespace kit {
 
-// The game state file's layout (GAME_STATE_BYTES, NAME_OFFSET, NAME_BYTES)
-// is the tool's.
-inline constexpr const char* GAME_STATE_NAME = "game.tmp";
-inline constexpr const char* CONTROL_NAME = "control";
-inline constexpr uint32_t CONTROL_BYTES = 9;
-inline constexpr const char* STADIUMS_DIRECTORY = "stadiums";
-inline constexpr const char* VIEW_FILE_NAME = "stadium.cpd";
-inline constexpr const char* MASTER_EXTENSION = ".sdm";
+// The kit keeps a stadium's palette beside its master file.
 inline constexpr const char* PALETTE_EXTENSION = ".pal";
 
-// The entry of directory whose name equals name ignoring ASCII case.
+// The entry of directory that the game means by name (see resolve_entry).
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& directory,
                                                 const std::string& name);
 
@@ -38,7 +34,7 @@ std::optional<std::filesystem::path> palette_beside_master(const std::filesystem
 // view file's directory.
 std::optional<std::filesystem::path> palette_beside_view_file(const std::filesystem::path& view_file);
 
-// The stadium name in a game state file's bytes ("" when too short).
+// The stadium name in the bytes read from a game state file (take_stadium_name).
 std::string stadium_name(const std::string& game_state);
 
 }  // namespace kit

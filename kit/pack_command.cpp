@@ -7,7 +7,7 @@
 #include "kit/master_file.h"
 #include "kit/png_io.h"
 #include "kit/write_output.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 namespace kit {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/palette.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 namespace kit {
 

@@ -11,7 +11,7 @@
 #include "kit/palette_choice.h"
 #include "kit/png_io.h"
 #include "kit/write_output.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 namespace kit {
 

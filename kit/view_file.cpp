@@ -68,14 +68,9 @@ std::string check_file(std::span<const uint8_t> file, bool keep_views, view_file
         return "is " + std::to_string(file.size()) + " bytes, too short for the " +
                std::to_string(TRAILER_BYTES) + "-byte size trailer";
     }
-    const uint8_t* trailer = file.data() + file.size() - TRAILER_BYTES;
-    uint64_t sum = 0;
-    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
-        report.chunks[v].offset = static_cast<uint32_t>(sum);
-        report.chunks[v].packed_size = static_cast<uint16_t>(trailer[2 * v] | trailer[2 * v + 1] << 8);
-        sum += report.chunks[v].packed_size;
-    }
-    if (file.size() != sum + TRAILER_BYTES) {
+    const uint32_t expected = read_trailer(file.data(), file.size(), report.chunks.data());
+    const uint32_t sum = expected - TRAILER_BYTES;
+    if (file.size() != expected) {
         return "length is " + std::to_string(file.size()) + " bytes, but the size trailer adds up to " +
                std::to_string(sum) + " + " + std::to_string(TRAILER_BYTES) + " = " +
                std::to_string(sum + TRAILER_BYTES);

@@ -1,5 +1,4 @@
-// Reading and checking a stadium view file: seven packed views one after
-// another, then a 14-byte trailer of their sizes (16-bit little-endian).
+// Checking a stadium view file (its layout: stadium_files/view_file_layout.h).
 #pragma once
 
 #include <array>
@@ -8,17 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/view_file_layout.h"
 
 namespace kit {
 
-// The largest file the trailer can describe.
-inline constexpr size_t MAX_VIEW_FILE_BYTES = VIEW_COUNT * size_t{UINT16_MAX} + TRAILER_BYTES;
-
-struct view_chunk {
-    uint32_t offset = 0;
-    uint16_t packed_size = 0;
-};
+using ::view_chunk;
 
 struct view_file_report {
     std::string fault;  // the first fault found; empty when the file is sound

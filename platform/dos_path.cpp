@@ -1,7 +1,9 @@
 #include "platform/dos_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 
 namespace {
@@ -16,11 +18,25 @@ bool same_ignoring_case(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Finds the entry of directory that matches name case-insensitively; copies it
-// into match. Returns false when there is none.
-bool find_entry(const char* directory, const char* name, char* match, std::size_t match_size) {
-    DIR* dir = opendir(*directory ? directory : ".");
-    if (!dir) return false;
+}  // namespace
+
+bool resolve_entry(const char* directory, const char* name, char* match, std::size_t match_size) {
+    if (std::strlen(name) >= match_size) return false;
+    const int directory_fd = open(*directory ? directory : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory_fd < 0) return false;
+
+    struct stat status;
+    if (fstatat(directory_fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        close(directory_fd);
+        std::strcpy(match, name);
+        return true;
+    }
+
+    DIR* dir = fdopendir(directory_fd);
+    if (!dir) {
+        close(directory_fd);
+        return false;
+    }
     bool found = false;
     while (const dirent* entry = readdir(dir)) {
         if (!same_ignoring_case(entry->d_name, name)) continue;
@@ -32,8 +48,6 @@ bool find_entry(const char* directory, const char* name, char* match, std::size_
     closedir(dir);
     return found;
 }
-
-}  // namespace
 
 bool host_path(const char* dos_path, char* host_path, std::size_t host_path_size) {
     if (host_path_size == 0) return false;
@@ -53,19 +67,13 @@ bool host_path(const char* dos_path, char* host_path, std::size_t host_path_size
             const std::size_t directory_length = length;
             const std::size_t separator = directory_length > 0 ? 1 : 0;
             if (directory_length + separator + component_length >= host_path_size) return false;
-            if (separator) host_path[length++] = '/';
-            std::memcpy(host_path + length, component, component_length + 1);
 
-            struct stat status;
-            if (lstat(host_path, &status) != 0) {
-                char match[HOST_PATH_BYTES];
-                host_path[directory_length] = '\0';
-                if (find_entry(host_path, component, match, sizeof match) &&
-                    directory_length + separator + std::strlen(match) < host_path_size)
-                    std::strcpy(component, match);
-                if (separator) host_path[directory_length] = '/';
-                std::strcpy(host_path + length, component);
-            }
+            char match[HOST_PATH_BYTES];
+            if (resolve_entry(host_path, component, match, sizeof match) &&
+                directory_length + separator + std::strlen(match) < host_path_size)
+                std::strcpy(component, match);
+            if (separator) host_path[length++] = '/';
+            std::strcpy(host_path + length, component);
             length += std::strlen(component);
         }
         rest += component_length;

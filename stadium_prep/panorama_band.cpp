@@ -1,12 +1,13 @@
 #include "stadium_prep/panorama_band.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "packed_stream.hpp"
 #include "platform/game_files.h"
+#include "stadium_files/file_names.h"
+#include "stadium_files/master_band.h"
+#include "stadium_files/stadium_name.h"
 #include "stadium_prep/heap_block.h"
-#include "stadium_prep/stadium_name.h"
 
 uint8_t panorama_band[BAND_BYTES];
 uint32_t panorama_offset;
@@ -16,9 +17,6 @@ namespace {
 // The master file being decompressed, shared with master_source.
 std::FILE* master_file;
 
-constexpr uint32_t BAND_START_OFFSET = BAND_FIRST_ROW * PANORAMA_WIDTH;
-constexpr uint32_t BAND_END_OFFSET = BAND_END_ROW * PANORAMA_WIDTH;
-
 }  // namespace
 
 void load_panorama_band(const char* name) {
@@ -26,8 +24,8 @@ void load_panorama_band(const char* name) {
     // directory is treated like a master file that cannot be opened.
     if (!stadium_name_is_safe(name)) return;
 
-    char path[sizeof "stadiums\\" + NAME_BYTES + sizeof ".sdm"];
-    std::snprintf(path, sizeof path, "stadiums\\%.*s.sdm", static_cast<int>(NAME_BYTES), name);
+    char path[MASTER_PATH_BYTES];
+    master_file_path(name, path);
 
     master_file = open_game_file(path, "rb");
     if (!master_file) return;
@@ -50,15 +48,8 @@ void band_sink(uint8_t* buffer, uint16_t* count) {
     const uint32_t n = *count;
     if (n == 0) return;
 
-    // The part of [offset, offset + n) that lies in the band's stream range.
     // Widened so a stream longer than 4 GiB cannot wrap back into the band.
-    const uint64_t start = panorama_offset;
-    const uint64_t end = start + n;
-    const uint64_t kept_start = start > BAND_START_OFFSET ? start : BAND_START_OFFSET;
-    const uint64_t kept_end = end < BAND_END_OFFSET ? end : BAND_END_OFFSET;
-    if (kept_start < kept_end)
-        std::memcpy(panorama_band + (kept_start - BAND_START_OFFSET), buffer + (kept_start - start),
-                    kept_end - kept_start);
-
+    const uint64_t end = uint64_t{panorama_offset} + n;
+    keep_band_bytes(panorama_band, panorama_offset, buffer, n);
     panorama_offset = end > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(end);
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 // Rows BAND_FIRST_ROW up to BAND_END_ROW of the panorama, one flat array;
 // zero until load_panorama_band stores the stream bytes that fall in it.

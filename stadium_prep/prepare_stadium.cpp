@@ -7,17 +7,13 @@
 #include "platform/game_files.h"
 #include "platform/key_wait.h"
 #include "platform/video_mode.h"
+#include "stadium_files/control_record.h"
+#include "stadium_files/file_names.h"
+#include "stadium_files/stadium_name.h"
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/panorama_band.h"
-#include "stadium_prep/stadium_name.h"
 #include "stadium_prep/view_file.h"
-
-namespace {
-
-constexpr uint32_t CONTROL_BYTES = 9;
-
-}  // namespace
 
 int prepare_stadium() {
     console_setup();
@@ -27,7 +23,7 @@ int prepare_stadium() {
 
     // The stadium name. Without a game state file there is nothing to prepare.
     auto* game_state = static_cast<uint8_t*>(take_block(GAME_STATE_BYTES));
-    std::FILE* state_file = open_game_file("game.tmp", "rb");
+    std::FILE* state_file = open_game_file(GAME_STATE_FILE, "rb");
     if (state_file) {
         const std::size_t bytes_read = std::fread(game_state, 1, GAME_STATE_BYTES, state_file);
         std::fclose(state_file);
@@ -49,14 +45,13 @@ int prepare_stadium() {
     // the block held.
     auto* control = static_cast<uint8_t*>(take_block(CONTROL_BYTES));
     std::memset(control, 0, CONTROL_BYTES);
-    if (std::FILE* record = open_game_file("control", "rb")) {
+    if (std::FILE* record = open_game_file(CONTROL_FILE, "rb")) {
         std::fread(control, 1, CONTROL_BYTES, record);
         std::fclose(record);
-        control[1] = 1;
-        control[0] = 0;
+        mark_preparation_failed(control);
         // Rewritten in place: truncating first could leave the game an empty
         // record if the write then failed on the full disk.
-        if ((record = open_game_file("control", "r+b"))) {
+        if ((record = open_game_file(CONTROL_FILE, "r+b"))) {
             std::fwrite(control, 1, CONTROL_BYTES, record);
             std::fclose(record);
         }
@@ -65,7 +60,7 @@ int prepare_stadium() {
 
     // The incomplete file must not be read by the game, also when the record
     // could not be updated.
-    delete_game_file("stadiums\\stadium.cpd");
+    delete_game_file(VIEW_FILE_PATH);
 
     set_video_mode(VIDEO_MODE_TEXT_80X25);
     console_print("\nERROR!!!");

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "packed_stream.hpp"
+#include "stadium_files/view_cutter.h"
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
-#include "stadium_prep/view_cutter.h"
+#include "stadium_prep/panorama_band.h"
 
+uint8_t view_buffer[VIEW_BYTES];
 uint8_t* packed_area;
 uint32_t packed_capacity;
 uint32_t view_read_offset;
@@ -22,7 +24,7 @@ uint16_t dictionary_size;
 }  // namespace
 
 void compress_view(uint8_t v) {
-    cut_view(view_top_row[v], view_left_column[v]);
+    cut_table_view(panorama_band, v, view_buffer);
     void* work_area = take_block(packed::COMPRESS_WORK_BYTES);
 
     literal_mode = packed::LITERALS_BINARY;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 // The packed area starts at one view's size and grows, when a view packs to
 // more, up to the largest size the 16-bit size trailer can record. Bytes past
@@ -11,6 +11,9 @@
 // written anyway.
 inline constexpr uint32_t PACKED_AREA_BYTES = VIEW_BYTES;
 inline constexpr uint32_t PACKED_SIZE_LIMIT = UINT16_MAX;
+
+// The view being packed, row after row, VIEW_WIDTH bytes a row.
+extern uint8_t view_buffer[VIEW_BYTES];
 
 // Owned by write_view_file, which takes it for its own length.
 extern uint8_t* packed_area;

@@ -4,8 +4,9 @@
 
 #include "platform/console.h"
 #include "platform/game_files.h"
+#include "stadium_files/file_names.h"
+#include "stadium_files/view_file_layout.h"
 #include "stadium_prep/failure_flag.h"
-#include "stadium_prep/geometry.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/view_compressor.h"
 
@@ -13,7 +14,7 @@ void write_view_file() {
     packed_area = static_cast<uint8_t*>(take_block(PACKED_AREA_BYTES));
     packed_capacity = PACKED_AREA_BYTES;
 
-    std::FILE* file = open_game_file("stadiums\\stadium.cpd", "wb");
+    std::FILE* file = open_game_file(VIEW_FILE_PATH, "wb");
     if (file) {
         for (uint8_t v = 0; v < VIEW_COUNT; ++v) {
             console_print(".");
@@ -25,10 +26,7 @@ void write_view_file() {
         }
 
         uint8_t trailer[TRAILER_BYTES];
-        for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-            trailer[2 * v] = static_cast<uint8_t>(packed_size[v] & 0xff);
-            trailer[2 * v + 1] = static_cast<uint8_t>(packed_size[v] >> 8);
-        }
+        write_trailer(packed_size, trailer);
         if (std::fwrite(trailer, 1, TRAILER_BYTES, file) != TRAILER_BYTES) failure_flag = 1;
 
         // Buffered bytes reach the disk only here; a full disk may show

@@ -5,7 +5,7 @@
 #include "kit/master_file.h"
 #include "kit_test_support.h"
 #include "png_fixture.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 
 namespace kit_test {
 namespace {

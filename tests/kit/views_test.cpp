@@ -6,7 +6,7 @@
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
 #include "png_fixture.h"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/tool_run.h"
 
@@ -94,6 +94,52 @@ TEST(Demo, IsAGameDirectoryTheToolPreparesAndTheSameBytesEveryTime) {
     run_tool(dir / "one");
     r = run_kit({"check", (dir / "one").string()});
     EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// The tool and the kit find the game's files by one rule, so whatever
+// spellings a copied game directory holds, `check GAMEDIR` reads the file
+// the tool wrote, not a stale one beside it.
+TEST(kit_and_tool, check_reads_the_view_file_the_tool_wrote_among_case_variants) {
+    const struct {
+        const char* what;
+        std::vector<std::string> directories;  // each holds the master file
+        std::vector<std::string> stale_files;  // in each directory, 10 bytes of junk
+        std::string written;                   // the view file the tool writes
+    } cases[] = {
+        {"two spellings of the view file",
+         {"stadiums"},
+         {"Stadium.cpd", "STADIUM.CPD"},
+         "stadiums/STADIUM.CPD"},
+        {"the exact spelling among others",
+         {"stadiums"},
+         {"STADIUM.CPD", "stadium.cpd"},
+         "stadiums/stadium.cpd"},
+        {"two spellings of the directory", {"Stadiums", "STADIUMS"}, {}, "STADIUMS/stadium.cpd"},
+        {"the exact directory among others", {"STADIUMS", "stadiums"}, {}, "stadiums/stadium.cpd"},
+        {"both spelled twice",
+         {"Stadiums", "STADIUMS"},
+         {"Stadium.CPD", "STADIUM.cpd"},
+         "STADIUMS/STADIUM.cpd"},
+    };
+    const std::vector<uint8_t> master = fixture::master_file(fixture::synthetic_panorama(440));
+    const std::vector<uint8_t> stale(10, 0x77);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir game;
+        write_file(game / "game.tmp", fixture::game_state("wood"));
+        write_file(game / "control", std::vector<uint8_t>(9, 0));
+        for (const std::string& d : c.directories) {
+            fs::create_directory(game / d);
+            write_file(game / d / "wood.sdm", master);
+            for (const std::string& f : c.stale_files) write_file(game / d / f, stale);
+        }
+        run_tool(game.path());
+        ASSERT_GT(read_file(game / c.written).size(), stale.size()) << "the tool wrote elsewhere";
+
+        const run_result r = run_kit({"check", game.path().string()});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind((game / c.written).string() + ": sound", 0), 0u) << r.out;
+    }
 }
 
 #endif  // STADIUM_PREP

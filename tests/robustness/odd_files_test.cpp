@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/geometry.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/stream_writer.h"
 #include "tests/support/tool_run.h"

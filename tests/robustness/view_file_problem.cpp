@@ -1,24 +1,20 @@
 #include "view_file_problem.h"
 
-#include <numeric>
 #include <span>
 
 #include "packed_stream.hpp"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/view_file_layout.h"
 #include "tests/support/reference_decoder.h"
-#include "tests/support/view_file_layout.h"
 
 namespace fixture {
 
 std::string view_file_problem(const bytes& file, const std::vector<bytes>& views) {
     if (file.size() < TRAILER_BYTES) return "shorter than its trailer";
-    const auto sizes = trailer_sizes(file);
-    const std::size_t total = std::accumulate(sizes.begin(), sizes.end(), std::size_t{0});
-    if (total + TRAILER_BYTES != file.size()) return "length is not the trailer's sum plus 14";
-    std::size_t at = 0;
+    view_chunk chunks[VIEW_COUNT];
+    if (read_trailer(file.data(), file.size(), chunks) != file.size())
+        return "length is not the trailer's sum plus 14";
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        const std::span<const uint8_t> chunk(file.data() + at, sizes[v]);
-        at += sizes[v];
+        const std::span<const uint8_t> chunk(file.data() + chunks[v].offset, chunks[v].packed_size);
         const auto ours = packed::decompress_bytes(chunk);
         const auto plain = reference::decode(chunk);
         const std::string which = "view " + std::to_string(v);

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/view_file_layout.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/tool_run.h"
 #include "view_file_problem.h"
@@ -85,12 +85,9 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
     limits.insert(SMALLEST_LIMIT);
     for (uint64_t l = STEP; l < full_size + STEP; l += STEP) limits.insert(l);
     std::vector<uint64_t> boundaries;  // end of each chunk (the last is the trailer's start), end of file
-    uint64_t end = 0;
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        end += full.file[full_size - TRAILER_BYTES + 2 * v] |
-               uint64_t{full.file[full_size - TRAILER_BYTES + 2 * v + 1]} << 8;
-        boundaries.push_back(end);
-    }
+    view_chunk chunks[VIEW_COUNT];
+    read_trailer(full.file.data(), full_size, chunks);
+    for (const view_chunk& c : chunks) boundaries.push_back(uint64_t{c.offset} + c.packed_size);
     boundaries.push_back(full_size);
     for (uint64_t b : boundaries)
         for (uint64_t l = b - AROUND; l <= b + AROUND; ++l) limits.insert(l);

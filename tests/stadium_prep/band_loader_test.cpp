@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t BAND_START = BAND_FIRST_ROW * PANORAMA_WIDTH;
-constexpr uint32_t BAND_END = BAND_END_ROW * PANORAMA_WIDTH;
+constexpr uint32_t BAND_START = BAND_START_OFFSET;
+constexpr uint32_t BAND_END = BAND_END_OFFSET;
 
 uint8_t stream_byte(uint64_t s) {
     return static_cast<uint8_t>((s * 2654435761u) >> 13) | 1;

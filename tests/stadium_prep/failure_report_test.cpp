@@ -23,10 +23,11 @@ class failure_report : public testing::Test {
         const tool_result run = run_tool(game.path());
         ASSERT_EQ(run.exit_status, 0);
         const bytes file = read_file(game / "stadiums/stadium.cpd");
+        ASSERT_GE(file.size(), TRAILER_BYTES);
+        view_chunk chunks[VIEW_COUNT];
+        read_trailer(file.data(), file.size(), chunks);
         sizes_ = new std::vector<uint64_t>;
-        for (uint32_t v = 0; v < VIEW_COUNT; ++v)
-            sizes_->push_back(file[file.size() - TRAILER_BYTES + 2 * v] |
-                              file[file.size() - TRAILER_BYTES + 2 * v + 1] << 8);
+        for (const view_chunk& c : chunks) sizes_->push_back(c.packed_size);
     }
     static void TearDownTestSuite() {
         delete master_;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "tests/support/view_file_layout.h"
+#include "stadium_files/view_file_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -29,19 +29,12 @@ std::vector<bytes> split_view_file(const bytes& file) {
         ADD_FAILURE() << "view file of " << file.size() << " bytes has no trailer";
         return chunks;
     }
-    const std::size_t trailer = file.size() - TRAILER_BYTES;
-    const auto sizes = fixture::trailer_sizes(file);
-    std::size_t at = 0;
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        const std::size_t size = sizes[v];
-        if (at + size > trailer) {
-            ADD_FAILURE() << "chunk " << v << " runs past the trailer";
-            return {};
-        }
-        chunks.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
-                            file.begin() + static_cast<std::ptrdiff_t>(at + size));
-        at += size;
+    view_chunk places[VIEW_COUNT];
+    if (read_trailer(file.data(), file.size(), places) != file.size()) {
+        ADD_FAILURE() << "file length is not the sum of the sizes plus the trailer";
+        return chunks;
     }
-    EXPECT_EQ(at, trailer) << "file length is not the sum of the sizes plus the trailer";
+    for (const view_chunk& c : places)
+        chunks.emplace_back(file.begin() + c.offset, file.begin() + c.offset + c.packed_size);
     return chunks;
 }

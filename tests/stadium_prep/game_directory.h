@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stadium_prep/geometry.h"
+#include "stadium_files/view_file_layout.h"
 #include "tests/support/files.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/tool_run.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stadium_prep/stadium_name.h"
+#include "stadium_files/stadium_name.h"
 
 namespace {
 

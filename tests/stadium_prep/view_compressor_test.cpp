@@ -7,7 +7,6 @@
 
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/view_compressor.h"
-#include "stadium_prep/view_cutter.h"
 
 namespace {
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "packed_stream.hpp"
-#include "stadium_prep/geometry.h"
+#include "stadium_files/stadium_name.h"
+#include "stadium_files/view_cutter.h"
 
 namespace fixture {
 
 bytes game_state(const std::string& name_field, std::size_t length) {
-    bytes state(7446, 0x5a);
-    for (std::size_t i = 0; i < 8; ++i)
-        state[7420 + i] = i < name_field.size() ? static_cast<uint8_t>(name_field[i]) : 0;
+    bytes state(GAME_STATE_BYTES, 0x5a);
+    for (std::size_t i = 0; i < NAME_BYTES; ++i)
+        state[NAME_OFFSET + i] = i < name_field.size() ? static_cast<uint8_t>(name_field[i]) : 0;
     state.resize(length);
     return state;
 }
@@ -27,13 +30,14 @@ bytes synthetic_panorama(uint32_t rows) {
 }
 
 bytes expected_view(const bytes& panorama, uint32_t v) {
+    // The band as a master file of this panorama leaves it: rows the picture
+    // does not have stay zero.
+    bytes band(BAND_BYTES, 0);
+    if (panorama.size() > BAND_START_OFFSET)
+        std::copy(panorama.begin() + BAND_START_OFFSET,
+                  panorama.begin() + std::min<std::size_t>(panorama.size(), BAND_END_OFFSET), band.begin());
     bytes view(VIEW_BYTES, 0);
-    for (uint32_t i = 0; i < VIEW_HEIGHT; ++i)
-        for (uint32_t j = 0; j < VIEW_WIDTH; ++j) {
-            const std::size_t at =
-                std::size_t{view_top_row[v] + i} * PANORAMA_WIDTH + view_left_column[v] + j;
-            if (at < panorama.size()) view[std::size_t{i} * VIEW_WIDTH + j] = panorama[at];
-        }
+    cut_table_view(band.data(), v, view.data());
     return view;
 }
 

@@ -1,26 +1,28 @@
 // The files of a game directory, made up for the tests: the game state, a
-// synthetic panorama and its master file, the views cut independently of the
-// tool, and the texts the tool prints.
+// synthetic panorama and its master file, the views it must give, and the
+// texts the tool prints.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "stadium_files/stadium_name.h"
 #include "tests/support/files.h"
 
 namespace fixture {
 
-// A game state file of 7,446 bytes (or `length`) with the 8 name bytes at
-// offset 7420 (a shorter name ends with NUL); the other bytes are filler that
-// is not NUL.
-bytes game_state(const std::string& name_field, std::size_t length = 7446);
+// A game state file of GAME_STATE_BYTES (or `length`) with the name in its
+// NAME_BYTES at NAME_OFFSET (a shorter name ends with NUL); the other bytes
+// are filler that is not NUL.
+bytes game_state(const std::string& name_field, std::size_t length = GAME_STATE_BYTES);
 
 // A panorama of the given number of rows, PANORAMA_WIDTH bytes a row: blocks
 // with sparse dots, so that every view differs and packs to a few kilobytes.
 bytes synthetic_panorama(uint32_t rows);
 
-// View v of a panorama, cut here independently of the tool; rows the picture
-// does not have are zero.
+// View v of a panorama, cut by the game files' view table straight from the
+// picture, not through the tool's band loader; rows the picture does not have
+// are zero.
 bytes expected_view(const bytes& panorama, uint32_t v);
 
 // The panorama packed as a stadium master file by our encoder; fails the

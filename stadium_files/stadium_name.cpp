@@ -1,4 +1,4 @@
-#include "stadium_prep/stadium_name.h"
+#include "stadium_files/stadium_name.h"
 
 #include <cstring>
 

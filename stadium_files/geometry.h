@@ -1,4 +1,5 @@
-// Panorama, band and view geometry shared by the tool and the kit.
+// The game's picture geometry: the panorama, the band of its rows that the
+// views come from, and where each view sits.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,12 @@ inline constexpr uint32_t VIEW_COUNT = 7;
 inline constexpr uint16_t view_top_row[VIEW_COUNT] = {112, 112, 112, 112, 240, 240, 240};
 inline constexpr uint16_t view_left_column[VIEW_COUNT] = {0, 280, 520, 800, 256, 400, 544};
 
-// The stadium view file ends with one 16-bit size per view.
-inline constexpr uint32_t TRAILER_BYTES = VIEW_COUNT * 2;
+// The band as a range of the master file's unpacked stream.
+inline constexpr uint32_t BAND_START_OFFSET = BAND_FIRST_ROW * PANORAMA_WIDTH;
+inline constexpr uint32_t BAND_END_OFFSET = BAND_END_ROW * PANORAMA_WIDTH;
 
 static_assert(BAND_BYTES == 367360);
 static_assert(VIEW_BYTES == 64000);
-static_assert(TRAILER_BYTES == 14);
 static_assert(
     [] {
         for (uint32_t v = 0; v < VIEW_COUNT; ++v)

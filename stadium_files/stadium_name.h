@@ -1,4 +1,5 @@
-// The stadium name the game leaves in its game state file.
+// The stadium name the game leaves in its game state file, read the one way
+// the tool and the kit both use.
 #pragma once
 
 #include <cstddef>
