@@ -7,9 +7,9 @@
 // harmless.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "compression/byte_order.h"
 
 namespace packed::detail {
 
@@ -25,10 +25,7 @@ struct bit_reader {
     // counted without a branch: whole bytes are counted, the rest of the
     // word stays in the buffer as uncounted look-ahead.
     void refill_wide() {
-        uint64_t word;
-        std::memcpy(&word, next, sizeof word);
-        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        bits |= word << count;
+        bits |= load_le64(next) << count;
         next += 7 - (count >> 3);
         count |= 56;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compression/byte_order.h"
+
 namespace packed::encoder {
 namespace {
 
@@ -15,11 +17,10 @@ constexpr unsigned RUN_SCAN_LIMIT = 256;
 inline unsigned common_length(const uint8_t* a, const uint8_t* b, unsigned limit) {
     unsigned n = 0;
     while (n < limit) {
-        uint64_t x, y;
-        std::memcpy(&x, a + n, 8);
-        std::memcpy(&y, b + n, 8);
+        const uint64_t x = detail::load_le64(a + n);
+        const uint64_t y = detail::load_le64(b + n);
         if (x != y) {
-            n += static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+            n += detail::equal_leading_bytes(x, y);
             return n < limit ? n : limit;
         }
         n += 8;
@@ -32,9 +33,8 @@ inline unsigned run_before(const uint8_t* p, uint8_t b, unsigned limit) {
     const uint64_t pattern = 0x0101010101010101ull * b;
     unsigned n = 0;
     while (n + 8 <= limit) {
-        uint64_t x;
-        std::memcpy(&x, p - n - 8, 8);
-        if (x != pattern) return n + static_cast<unsigned>(__builtin_clzll(x ^ pattern) >> 3);
+        const uint64_t x = detail::load_le64(p - n - 8);
+        if (x != pattern) return n + detail::equal_trailing_bytes(x, pattern);
         n += 8;
     }
     while (n < limit && p[-1 - static_cast<int>(n)] == b) ++n;
@@ -86,8 +86,7 @@ unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t positio
                     unsigned max_length, unsigned max_chain, unsigned nice_length, unsigned run, match* out,
                     unsigned found, unsigned capacity) {
     const uint8_t b = here[0];
-    uint64_t x;
-    std::memcpy(&x, here, 8);  // the buffer is padded: the load never leaves it
+    const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
     unsigned best = found != 0 ? out[found - 1].length : 3;
     unsigned last_distance = 0;
     uint16_t candidate = f.head4[hash4(load32(here))];
@@ -101,11 +100,10 @@ unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t positio
         // length so far can be longer: most fail that one test. For the rest
         // one 8-byte comparison settles most lengths without a branch per byte.
         if (there[best] == here[best]) {
-            uint64_t y;
-            std::memcpy(&y, there, 8);
+            const uint64_t y = detail::load_le64(there);
             unsigned length =
                 x == y ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                       : static_cast<unsigned>(__builtin_ctzll(x ^ y) >> 3);
+                       : detail::equal_leading_bytes(x, y);
             if (length > max_length) length = max_length;
             if (length > best) {
                 best = length;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compression/byte_order.h"
 #include "compression/format.h"
 
 namespace packed::encoder {
@@ -72,17 +73,15 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
 
 // The keys' hashes, the inlined insertions and the length-2 lookup live
 // here so that the parse's per-position calls cost no call.
+// Keys as little-endian values of their bytes.
 inline uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
+    return detail::load_le32(p);
 }
 
 inline unsigned hash4(uint32_t v) {
     return (v * 2654435761u) >> (32 - HASH4_BITS);
 }
 
-// Keys as little-endian values of their bytes.
 inline unsigned hash3_of(uint32_t v) {
     return (v * 2246822519u) >> (32 - HASH3_BITS);
 }

@@ -43,7 +43,10 @@ run_result run_shell(const std::string& command_line, const fs::path& working_di
 
 run_result run_kit(const std::vector<std::string>& args) {
     std::string line = quote(kit_program());
-    for (const std::string& a : args) line += " " + quote(a);
+    for (const std::string& a : args) {
+        line += ' ';
+        line += quote(a);
+    }
     return run_shell(line);
 }
 

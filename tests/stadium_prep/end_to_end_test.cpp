@@ -51,7 +51,7 @@ class end_to_end : public testing::Test {
 
     static bytes* panorama_;
     static bytes* master_;
-    const bytes no_picture_;
+    const bytes no_picture_{};
     const bytes control_ = {3, 1, 4, 1, 5, 9, 2, 6, 5};
     scratch_dir game_;
 };
