@@ -26,7 +26,7 @@ constexpr std::string_view USAGE =
 
 int check_command(arguments args) {
     command_line cl = parse_command_line(args, {});
-    if (int rc = check_command_line(cl, USAGE, 1); rc >= 0) return rc;
+    if (int rc = check_command_line(cl, USAGE, {"VIEWFILE.cpd"}); rc >= 0) return rc;
     auto path = resolve_view_file(cl.positional[0]);
     if (!path) return fail(cl.positional[0], "no stadiums/stadium.cpd in this directory");
 

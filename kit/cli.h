@@ -16,23 +16,42 @@ inline constexpr int EXIT_USAGE_CODE = 2;
 
 inline constexpr const char* PROGRAM = "stadium-kit";
 
+// Options without a value. The two common ones have a one-letter form, and
+// one-letter forms may be bundled ("-fq").
+inline constexpr std::string_view FORCE_OPTION = "--force";  // -f
+inline constexpr std::string_view QUIET_OPTION = "--quiet";  // -q
+
 struct command_line {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;  // in the order given
+    std::vector<std::string> flags;                            // long names of the flags given
     bool help = false;
     std::string problem;  // set when the arguments cannot be understood
 
     // The last value given for an option, or nullptr.
     const std::string* option(std::string_view name) const;
+    // Whether a flag (by its long name) was given.
+    bool flag(std::string_view name) const;
+    bool force() const { return flag(FORCE_OPTION); }
+    bool quiet() const { return flag(QUIET_OPTION); }
 };
 
-// Reads "--name value", "--name=value", "--help"/"-h" and positional
+// Reads "--name value", "--name=value", flags, "--help"/"-h" and positional
 // arguments; "-" is positional, "--" ends the options. value_options lists
-// the options that take a value; any other option is a problem.
-command_line parse_command_line(std::span<char* const> args, std::span<const std::string_view> value_options);
+// the options that take a value and flag_options the flags (long names)
+// the command accepts; anything else is a problem.
+command_line parse_command_line(std::span<char* const> args, std::span<const std::string_view> value_options,
+                                std::span<const std::string_view> flag_options = {});
+
+// How a path is named in messages: "standard output" for "-".
+std::string shown_path(const std::string& path);
 
 // Prints "stadium-kit: FILE: WHAT" as one line on stderr and returns 1.
 int fail(const std::string& file, const std::string& what);
+
+// The one line a writing command prints on stderr on success,
+// "stadium-kit: FILE: WHAT", unless -q was given.
+void report_done(const command_line& cl, const std::string& file, const std::string& what);
 
 // Prints the problem and the usage text on stderr and returns 2.
 int usage_error(std::string_view usage, const std::string& problem);
@@ -41,8 +60,17 @@ int usage_error(std::string_view usage, const std::string& problem);
 int show_help(std::string_view usage);
 
 // Shorthand for the common start of a command: parse, then either help,
-// a usage error, or a wrong number of positional arguments. Returns -1 when
-// the command should go on.
-int check_command_line(const command_line& cl, std::string_view usage, size_t positional_count);
+// a usage error, or a wrong number of positional arguments, named after
+// positional_names ("missing argument OUTPUT"). Returns -1 when the command
+// should go on.
+int check_command_line(const command_line& cl, std::string_view usage,
+                       std::initializer_list<std::string_view> positional_names);
+
+// The closest of candidates to word when it is a near miss (a slip of one
+// or two letters), else "".
+std::string_view near_miss(std::string_view word, std::span<const std::string_view> candidates);
+
+// A count with thousands separators: 65,535.
+std::string with_commas(uint64_t n);
 
 }  // namespace kit

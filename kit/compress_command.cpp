@@ -6,6 +6,7 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/output_guard.h"
 #include "kit/stream_ends.h"
 #include "packed_stream.hpp"
 
@@ -14,8 +15,8 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit compress [--mode binary|text] [--dictionary 1024|2048|4096] [--level N]\n"
-    "                            INPUT OUTPUT\n"
+    "usage: stadium-kit compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096]\n"
+    "                            [--level N] INPUT OUTPUT\n"
     "\n"
     "Packs INPUT into one packed stream in OUTPUT (\"-\" is stdin or stdout).\n"
     "\n"
@@ -26,9 +27,13 @@ constexpr std::string_view USAGE =
     "                            stadium-prep writes)\n"
     "  --level N                 encoder effort, 1 (fastest) to 9 (smallest); default 9\n"
     "\n"
+    "  -f, --force               replace an existing OUTPUT; write to a terminal\n"
+    "  -q, --quiet               no line on standard error on success\n"
+    "\n"
     "OUTPUT appears only when the stream is complete.\n";
 
 constexpr std::array<std::string_view, 3> VALUE_OPTIONS = {"--mode", "--dictionary", "--level"};
+constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 
 bool parse_int(const std::string& text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -38,8 +43,8 @@ bool parse_int(const std::string& text, int& out) {
 }  // namespace
 
 int compress_command(arguments args) {
-    command_line cl = parse_command_line(args, VALUE_OPTIONS);
-    if (int rc = check_command_line(cl, USAGE, 2); rc >= 0) return rc;
+    command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
+    if (int rc = check_command_line(cl, USAGE, {"INPUT", "OUTPUT"}); rc >= 0) return rc;
 
     uint16_t mode = packed::LITERALS_BINARY;
     if (const std::string* m = cl.option("--mode")) {
@@ -67,6 +72,8 @@ int compress_command(arguments args) {
 
     const std::string& input_path = cl.positional[0];
     const std::string& output_path = cl.positional[1];
+    if (std::string refusal = refuse_output(output_path, cl.force(), true); !refusal.empty())
+        return fail(shown_path(output_path), refusal);
     stream_ends ends;
     if (int rc = ends.open(input_path, output_path); rc >= 0) return rc;
     auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
@@ -80,6 +87,9 @@ int compress_command(arguments args) {
         return fail(output_path, "cannot write: " + ends.out.error_text());
     if (st != packed::status::ok) return fail(input_path, packed::status_text(st));
     if (error = ends.out.commit(); !error.empty()) return fail(output_path, error);
+    report_done(
+        cl, output_path,
+        with_commas(ends.reader.bytes) + " bytes packed into " + with_commas(ends.writer.bytes) + " bytes");
     return EXIT_SUCCESS_CODE;
 }
 

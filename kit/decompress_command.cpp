@@ -1,9 +1,11 @@
 // stadium-kit decompress: one packed stream -> its bytes, streamed.
+#include <array>
 #include <memory>
 #include <string_view>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/output_guard.h"
 #include "kit/stream_ends.h"
 #include "packed_stream.hpp"
 
@@ -12,21 +14,29 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit decompress INPUT OUTPUT\n"
+    "usage: stadium-kit decompress [-f] [-q] INPUT OUTPUT\n"
     "\n"
     "Unpacks the packed stream in INPUT into OUTPUT (\"-\" is stdin or stdout).\n"
     "The literal mode and dictionary size are read from the stream itself.\n"
     "When the stream is damaged or cut short, OUTPUT still receives every byte\n"
-    "decoded before the fault, and the exit status is 1.\n";
+    "decoded before the fault, and the exit status is 1.\n"
+    "\n"
+    "  -f, --force   replace an existing OUTPUT\n"
+    "  -q, --quiet   no line on standard error on success\n";
+
+constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 
 }  // namespace
 
 int decompress_command(arguments args) {
-    command_line cl = parse_command_line(args, {});
-    if (int rc = check_command_line(cl, USAGE, 2); rc >= 0) return rc;
+    command_line cl = parse_command_line(args, {}, FLAGS);
+    if (int rc = check_command_line(cl, USAGE, {"INPUT", "OUTPUT"}); rc >= 0) return rc;
 
     const std::string& input_path = cl.positional[0];
     const std::string& output_path = cl.positional[1];
+    // Unpacked bytes may be text, so a terminal is allowed as in gzip -d.
+    if (std::string refusal = refuse_output(output_path, cl.force(), false); !refusal.empty())
+        return fail(shown_path(output_path), refusal);
     stream_ends ends;
     if (int rc = ends.open(input_path, output_path); rc >= 0) return rc;
     auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
@@ -44,6 +54,9 @@ int decompress_command(arguments args) {
     if (st != packed::status::ok)
         return fail(input_path, std::string(packed::status_text(st)) + " after " +
                                     std::to_string(ends.writer.bytes) + " bytes of output");
+    report_done(
+        cl, output_path,
+        with_commas(ends.reader.bytes) + " bytes unpacked into " + with_commas(ends.writer.bytes) + " bytes");
     return EXIT_SUCCESS_CODE;
 }
 

@@ -1,5 +1,5 @@
 // stadium-kit demo: a complete game directory with a demo stadium.
-#include <cstdio>
+#include <array>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit demo DIR\n"
+    "usage: stadium-kit demo [-f] [-q] DIR\n"
     "\n"
     "Makes a game directory DIR (new, or empty) for trying stadium-prep:\n"
     "  game.tmp            the game state, naming the stadium DEMO\n"
@@ -26,23 +26,30 @@ constexpr std::string_view USAGE =
     "  stadiums/DEMO.sdm   the demo stadium's master file (a 1120x480 panorama)\n"
     "  stadiums/DEMO.pal   its palette, 256 colours of 6-bit VGA values\n"
     "Then run stadium-prep in DIR and look at the result with\n"
-    "  stadium-kit views DIR OUTDIR\n";
+    "  stadium-kit views DIR OUTDIR\n"
+    "\n"
+    "  -f, --force   use a directory that is not empty, replacing the files above\n"
+    "  -q, --quiet   no line on standard error on success\n";
+
+constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 
 constexpr std::string_view DEMO_NAME = "DEMO";
 
 }  // namespace
 
 int demo_command(arguments args) {
-    command_line cl = parse_command_line(args, {});
-    if (int rc = check_command_line(cl, USAGE, 1); rc >= 0) return rc;
+    command_line cl = parse_command_line(args, {}, FLAGS);
+    if (int rc = check_command_line(cl, USAGE, {"DIR"}); rc >= 0) return rc;
     const fs::path dir = cl.positional[0];
 
     // A game's own directory must not be overwritten by demo files.
     std::error_code ec;
     if (fs::exists(dir, ec)) {
         if (!fs::is_directory(dir, ec)) return fail(dir.string(), "exists and is not a directory");
-        if (!fs::is_empty(dir, ec) || ec)
-            return fail(dir.string(), "is not empty; the demo needs a new or empty directory");
+        if ((!fs::is_empty(dir, ec) || ec) && !cl.force())
+            return fail(dir.string(),
+                        "is not empty; the demo needs a new or empty directory (use -f to "
+                        "write its files there anyway)");
     }
     const fs::path stadiums = dir / STADIUMS_DIRECTORY;
     fs::create_directories(stadiums, ec);
@@ -69,10 +76,10 @@ int demo_command(arguments args) {
     for (const auto& f : files)
         if (std::string error = write_whole_file(f.path.string(), f.bytes); !error.empty())
             return fail(f.path.string(), error);
-    std::printf(
-        "demo game directory %s: game.tmp, control, stadiums/DEMO.sdm (%zu bytes), stadiums/DEMO.pal\n",
-        dir.string().c_str(), master.bytes.size());
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS_CODE : fail("stdout", "cannot write");
+    report_done(cl, dir.string(),
+                "demo game directory written: game.tmp, control, stadiums/DEMO.sdm (" +
+                    with_commas(master.bytes.size()) + " bytes), stadiums/DEMO.pal");
+    return EXIT_SUCCESS_CODE;
 }
 
 }  // namespace kit

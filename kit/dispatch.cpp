@@ -5,27 +5,47 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/version.h"
 
 namespace kit {
 
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit COMMAND ARGUMENTS...\n"
+    "usage: stadium-kit COMMAND [OPTIONS] ARGUMENTS...\n"
+    "       stadium-kit --version\n"
     "\n"
-    "The modders' kit for stadium-prep's files.\n"
+    "The modders' kit for stadium-prep's files: from a picture to the game and back.\n"
     "\n"
-    "  compress [--mode binary|text] [--dictionary 1024|2048|4096] [--level N] INPUT OUTPUT\n"
-    "                                      any file -> packed stream (\"-\": stdin/stdout)\n"
-    "  decompress INPUT OUTPUT             packed stream -> its bytes\n"
-    "  demo DIR                            make a complete demo game directory\n"
-    "  pack PICTURE.png MASTER.sdm         picture -> stadium master file\n"
-    "  unpack MASTER.sdm PICTURE.png       stadium master file -> picture\n"
-    "  views VIEWFILE.cpd OUTDIR           the seven views as PNG, and a contact sheet\n"
+    "Commands:\n"
+    "  demo [-f] [-q] DIR                  make a complete demo game directory\n"
+    "  pack [-f] [-q] PICTURE.png MASTER.sdm\n"
+    "                                      picture -> stadium master file\n"
+    "  unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
+    "                                      stadium master file -> picture\n"
+    "  views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
+    "                                      the seven views as PNG, and a contact sheet\n"
     "  check VIEWFILE.cpd                  verify a stadium view file\n"
+    "  compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096] [--level N]\n"
+    "           INPUT OUTPUT               any file -> packed stream (\"-\": stdin/stdout)\n"
+    "  decompress [-f] [-q] INPUT OUTPUT   packed stream -> its bytes\n"
+    "\n"
+    "Options:\n"
+    "  -f, --force             replace an existing output file; write binary data to a\n"
+    "                          terminal. Without it nothing is written and the exit\n"
+    "                          status is 1.\n"
+    "  -q, --quiet             no line on standard error when a command succeeds\n"
+    "  --palette FILE          the colours to show pictures in: a 768-byte palette\n"
+    "                          (6-bit VGA or 8-bit values) or a JASC-PAL file\n"
+    "  --mode binary|text      how compress stores literals (default binary)\n"
+    "  --dictionary 1024|2048|4096\n"
+    "                          how far back compress's copies reach (default 4096)\n"
+    "  --level N               compress's effort, 1 (fastest) to 9 (smallest)\n"
+    "  -h, --help              describe the program, or a command after its name\n"
+    "  --version               print the version and exit\n"
     "\n"
     "\"stadium-kit COMMAND --help\" describes a command. Exit status: 0 success,\n"
-    "1 bad input or failed I/O, 2 wrong usage.\n";
+    "1 bad input, failed I/O or an output not replaced, 2 wrong usage.\n";
 
 struct command {
     std::string_view name;
@@ -38,6 +58,11 @@ constexpr command COMMANDS[] = {
     {"check", check_command},
 };
 
+int show_version() {
+    std::printf("%s %s\n", PROGRAM, SUITE_VERSION);
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;
+}
+
 }  // namespace
 
 int run_kit(int argc, char** argv) {
@@ -46,9 +71,15 @@ int run_kit(int argc, char** argv) {
     if (argc < 2) return usage_error(USAGE, "no command given");
     std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") return show_help(USAGE);
-    for (const command& c : COMMANDS)
+    if (name == "--version" || name == "-V") return show_version();
+    std::vector<std::string_view> names;
+    for (const command& c : COMMANDS) {
         if (c.name == name) return c.run(arguments(argv + 2, static_cast<size_t>(argc - 2)));
-    return usage_error(USAGE, "unknown command \"" + std::string(name) + "\"");
+        names.push_back(c.name);
+    }
+    std::string_view guess = near_miss(name, names);
+    return usage_error(USAGE, "unknown command \"" + std::string(name) + "\"" +
+                                  (guess.empty() ? "" : "; did you mean \"" + std::string(guess) + "\"?"));
 }
 
 }  // namespace kit

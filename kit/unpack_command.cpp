@@ -8,6 +8,7 @@
 #include "kit/file_io.h"
 #include "kit/game_directory.h"
 #include "kit/master_file.h"
+#include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/png_io.h"
 #include "kit/write_output.h"
@@ -18,7 +19,7 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit unpack [--palette FILE] MASTER.sdm PICTURE.png\n"
+    "usage: stadium-kit unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
     "\n"
     "Unpacks a stadium master file into a palette PNG, 1120 pixels wide and as\n"
     "many rows as the file holds. A partial last row is padded with index 0.\n"
@@ -28,9 +29,12 @@ constexpr std::string_view USAGE =
     "  --palette FILE   the colours to show: a 768-byte palette (6-bit VGA or\n"
     "                   8-bit values) or a JASC-PAL file. Default: the .pal file\n"
     "                   beside MASTER.sdm with the same name, else grayscale.\n"
-    "                   Only the colours shown change, never the indices.\n";
+    "                   Only the colours shown change, never the indices.\n"
+    "  -f, --force      replace an existing PICTURE.png; write to a terminal\n"
+    "  -q, --quiet      no line on standard error on success\n";
 
 constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
+constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 
 // The most a master file can hold and still be written as a picture.
 constexpr size_t MAX_MASTER_FILE_BYTES = size_t{256} << 20;
@@ -38,12 +42,14 @@ constexpr size_t MAX_MASTER_FILE_BYTES = size_t{256} << 20;
 }  // namespace
 
 int unpack_command(arguments args) {
-    command_line cl = parse_command_line(args, VALUE_OPTIONS);
-    if (int rc = check_command_line(cl, USAGE, 2); rc >= 0) return rc;
+    command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
+    if (int rc = check_command_line(cl, USAGE, {"MASTER.sdm", "PICTURE.png"}); rc >= 0) return rc;
     const std::string& master_path = cl.positional[0];
     const std::string& picture_path = cl.positional[1];
     if (same_file(master_path, picture_path))
         return fail(picture_path, "is the input file too; choose another output");
+    if (std::string refusal = refuse_output(picture_path, cl.force(), true); !refusal.empty())
+        return fail(shown_path(picture_path), refusal);
 
     palette_choice colours = choose_palette(cl.option("--palette"), palette_beside_master(master_path));
     if (!colours.error.empty()) return fail(colours.file, colours.error);
@@ -83,6 +89,10 @@ int unpack_command(arguments args) {
                  : bytes % PANORAMA_WIDTH != 0 ? "; the rows recovered were written, the last one padded"
                                                : "; the rows recovered were written"));
     if (rows == 0) return fail(master_path, "holds an empty picture; nothing written");
+    report_done(
+        cl, picture_path,
+        "picture written, 1120 x " + std::to_string(rows) +
+            (colours.file.empty() ? ", in grayscale (no palette found)" : ", colours from " + colours.file));
     return EXIT_SUCCESS_CODE;
 }
 

@@ -23,9 +23,9 @@ TEST(PictureCommands, PackThenUnpackGivesTheSameIndices) {
     for (uint32_t rows : {BAND_END_ROW, 480u}) {
         const std::vector<uint8_t> indices = panorama_indices(rows, rows);
         write_palette_png(dir / "in.png", PANORAMA_WIDTH, rows, indices);
-        run_result r = run_kit({"pack", (dir / "in.png").string(), (dir / "M.sdm").string()});
+        run_result r = run_kit({"pack", "-f", (dir / "in.png").string(), (dir / "M.sdm").string()});
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        r = run_kit({"unpack", (dir / "M.sdm").string(), (dir / "out.png").string()});
+        r = run_kit({"unpack", "-f", (dir / "M.sdm").string(), (dir / "out.png").string()});
         ASSERT_EQ(r.exit_code, 0) << r.err;
         decoded_png out = read_png_fixture(dir / "out.png");
         EXPECT_EQ(out.colour_type, 3);  // palette

@@ -20,12 +20,13 @@ TEST(StreamCommands, RoundTripThroughFilesForEveryOptionSet) {
         {"--level", "1"},
     };
     for (const auto& options : option_sets) {
-        std::vector<std::string> args = {"compress"};
+        // The outputs of the previous round are replaced.
+        std::vector<std::string> args = {"compress", "-f"};
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), {(dir / "in").string(), (dir / "packed").string()});
         run_result c = run_kit(args);
         ASSERT_EQ(c.exit_code, 0) << c.err;
-        run_result d = run_kit({"decompress", (dir / "packed").string(), (dir / "out").string()});
+        run_result d = run_kit({"decompress", "--force", (dir / "packed").string(), (dir / "out").string()});
         ASSERT_EQ(d.exit_code, 0) << d.err;
         EXPECT_EQ(read_file(dir / "out"), data) << "options " << ::testing::PrintToString(options);
     }
@@ -46,8 +47,8 @@ TEST(StreamCommands, RoundTripThroughStdinAndStdout) {
     const std::vector<uint8_t> data = sample_bytes(70000, 3);
     write_file(dir / "in", data);
     const std::string kit = quote(kit_program());
-    run_result r = run_shell(kit + " compress - - < " + quote((dir / "in").string()) + " | " + kit +
-                             " decompress - - > " + quote((dir / "out").string()));
+    run_result r = run_shell(kit + " compress -q - - < " + quote((dir / "in").string()) + " | " + kit +
+                             " decompress -q - - > " + quote((dir / "out").string()));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(dir / "out"), data);
     EXPECT_TRUE(r.err.empty()) << r.err;
@@ -148,7 +149,10 @@ TEST(StreamCommands, HelpOnTheProgramAndEveryCommand) {
     }
     run_result r = run_kit({"--help"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.out.find("views VIEWFILE.cpd OUTDIR"), std::string::npos);
+    for (const char* listed : {"demo", "pack", "unpack", "views", "check", "compress", "decompress",
+                               "--force", "--quiet", "--palette", "--mode", "--dictionary", "--level",
+                               "--help", "--version"})
+        EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "kit/output_guard.h"
+
+#include "kit/cli.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kit {
+
+std::string refuse_output(const std::string& path, bool force, bool binary) {
+    if (force) return "";
+    if (path == "-") {
+        if (binary && isatty(STDOUT_FILENO))
+            return "standard output is a terminal; binary data not written (use -f to write it anyway)";
+        return "";
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_regular_file(status))
+        return "already exists; not replaced (use -f to replace it)";
+    return "";
+}
+
+int refuse_outputs(const std::vector<std::string>& paths, bool force) {
+    for (const std::string& path : paths)
+        if (std::string refusal = refuse_output(path, force, true); !refusal.empty())
+            return fail(shown_path(path), refusal);
+    return -1;
+}
+
+}  // namespace kit

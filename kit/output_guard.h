@@ -1,0 +1,20 @@
+// The gzip rules for outputs: an existing file is replaced, and binary data
+// is written to a terminal, only when the user forces it with -f.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// Where the refusal text comes from: "already exists; not replaced (use -f
+// to replace it)" and the like. Returns "" when path may be written. Pipes,
+// devices and other files that are not regular files are written through.
+std::string refuse_output(const std::string& path, bool force, bool binary);
+
+// Checks every output before anything is written, so that a refusal leaves
+// all of them as they were. Returns -1 when all may be written; otherwise
+// prints the message naming the first refused file and returns 1.
+int refuse_outputs(const std::vector<std::string>& paths, bool force);
+
+}  // namespace kit

@@ -1,0 +1,177 @@
+// The conventions every command keeps: outputs replaced only with -f (and
+// then nothing at all is written without it), binary data to a terminal only
+// with -f, one line on stderr on success unless -q, usage messages that name
+// what is missing or what was meant, and the version.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kit/master_file.h"
+#include "kit_test_support.h"
+#include "png_fixture.h"
+#include "stadium_files/geometry.h"
+
+namespace kit_test {
+namespace {
+
+const std::vector<uint8_t> OLD_CONTENT = {'o', 'l', 'd', '\n'};
+
+// A command run twice against the same outputs: what it reads is set up
+// first, then every output it writes is planted with OLD_CONTENT.
+struct writer_case {
+    const char* name;
+    std::function<void(const fs::path&)> set_up;
+    std::vector<std::string> args;     // "@" stands for the scratch directory
+    std::vector<std::string> outputs;  // relative to the scratch directory
+};
+
+std::vector<std::string> in_dir(const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const std::string& a : args) out.push_back(a.starts_with("@") ? dir.string() + a.substr(1) : a);
+    return out;
+}
+
+void write_panorama_png(const fs::path& dir) {
+    write_palette_png(dir / "in.png", PANORAMA_WIDTH, BAND_END_ROW,
+                      sample_bytes(size_t{PANORAMA_WIDTH} * BAND_END_ROW, 5));
+}
+
+void write_master(const fs::path& dir) {
+    write_file(dir / "in.sdm", kit::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 440, 7)).bytes);
+}
+
+void write_view_file_game(const fs::path& dir) {
+    ASSERT_EQ(run_kit({"demo", "-q", (dir / "game").string()}).exit_code, 0);
+    // A sound view file without running the tool: seven packed blank views.
+    std::vector<uint8_t> file, trailer;
+    const packed::result view = kit::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0));
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
+        file.insert(file.end(), view.bytes.begin(), view.bytes.end());
+        trailer.push_back(uint8_t(view.bytes.size()));
+        trailer.push_back(uint8_t(view.bytes.size() >> 8));
+    }
+    file.insert(file.end(), trailer.begin(), trailer.end());
+    write_file(dir / "game" / "stadiums" / "stadium.cpd", file);
+}
+
+std::vector<std::string> view_pictures(const std::string& dir) {
+    std::vector<std::string> out;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) out.push_back(dir + "/view-" + std::to_string(v) + ".png");
+    out.push_back(dir + "/views.png");
+    return out;
+}
+
+std::vector<writer_case> writer_cases() {
+    return {
+        {"compress",
+         [](const fs::path& d) { write_file(d / "in", sample_bytes(3000, 1)); },
+         {"compress", "@/in", "@/out"},
+         {"out"}},
+        {"decompress",
+         [](const fs::path& d) { write_file(d / "in", kit::pack_master(sample_bytes(3000, 1)).bytes); },
+         {"decompress", "@/in", "@/out"},
+         {"out"}},
+        {"pack", write_panorama_png, {"pack", "@/in.png", "@/M.sdm"}, {"M.sdm"}},
+        {"unpack", write_master, {"unpack", "@/in.sdm", "@/out.png"}, {"out.png"}},
+        {"views", write_view_file_game, {"views", "@/game", "@/out"}, view_pictures("out")},
+    };
+}
+
+TEST(Conventions, ForceIsNeededToReplaceAnOutputAndWithoutItNothingIsWritten) {
+    for (const writer_case& c : writer_cases()) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        c.set_up(dir.path());
+        fs::create_directories(dir / "out");  // for the commands that write into a directory
+        fs::remove(dir / "out");
+        for (const std::string& o : c.outputs) {
+            fs::create_directories((dir / o).parent_path());
+            write_file(dir / o, OLD_CONTENT);
+        }
+        std::vector<std::string> args = in_dir(c.args, dir.path());
+        run_result r = run_kit(args);
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find(c.outputs[0]), std::string::npos) << r.err;  // names the file
+        EXPECT_NE(r.err.find("-f"), std::string::npos) << r.err;
+        for (const std::string& o : c.outputs) EXPECT_EQ(read_file(dir / o), OLD_CONTENT) << o;
+        // Only the old files are there: no temporary left beside them.
+        size_t entries = 0;
+        for (auto it = fs::recursive_directory_iterator(dir.path()); it != fs::recursive_directory_iterator(); ++it)
+            entries += it->is_regular_file() && it->path().string().find(".partial") != std::string::npos;
+        EXPECT_EQ(entries, 0u);
+
+        args.insert(args.begin() + 1, "-f");
+        r = run_kit(args);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        for (const std::string& o : c.outputs) EXPECT_NE(read_file(dir / o), OLD_CONTENT) << o;
+    }
+}
+
+TEST(Conventions, OneLineOnStderrOnSuccessAndNoneWithQuiet) {
+    for (const writer_case& c : writer_cases()) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        c.set_up(dir.path());
+        std::vector<std::string> args = in_dir(c.args, dir.path());
+        run_result r = run_kit(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(line_count(r.err), 1u) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;  // standard output stays for data
+
+        args.insert(args.begin() + 1, "-q");
+        args.insert(args.begin() + 1, "-f");
+        r = run_kit(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+}
+
+TEST(Conventions, BinaryDataGoesToATerminalOnlyWithForce) {
+    scratch_dir dir;
+    write_file(dir / "in", sample_bytes(3000, 1));
+    // script(1) gives the command a terminal for its standard output.
+    auto on_terminal = [&](const std::string& options) {
+        return run_shell("script -qec " +
+                         quote(quote(kit_program()) + " compress " + options + " " +
+                               quote((dir / "in").string()) + " - ; echo status=$?") +
+                         " /dev/null");
+    };
+    run_result r = on_terminal("");
+    EXPECT_NE(r.out.find("standard output is a terminal"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("-f"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status=1"), std::string::npos) << r.out;
+    r = on_terminal("-f -q");
+    EXPECT_NE(r.out.find("status=0"), std::string::npos) << r.out;
+    EXPECT_GT(r.out.size(), 100u);
+}
+
+TEST(Conventions, UsageMessagesNameWhatIsMissingOrMeant) {
+    struct usage_case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const usage_case cases[] = {
+        {{"pack", "in.png"}, "missing argument MASTER.sdm"},
+        {{"unpack"}, "missing arguments MASTER.sdm PICTURE.png"},
+        {{"compres", "a", "b"}, "did you mean \"compress\"?"},
+        {{"veiws", "a", "b"}, "did you mean \"views\"?"},
+        {{"pack", "--forse", "a", "b"}, "did you mean --force?"},
+        {{"check", "a", "b"}, "\"b\" is one too many"},
+    };
+    for (const usage_case& c : cases) {
+        run_result r = run_kit(c.args);
+        EXPECT_EQ(r.exit_code, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    run_result r = run_kit({"frobnicate"});
+    EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
+}
+
+TEST(Conventions, VersionIsTheProjectVersion) {
+    run_result r = run_kit({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, std::string("stadium-kit ") + PROJECT_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace kit_test
