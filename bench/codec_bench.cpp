@@ -1,11 +1,14 @@
-// packed_bench: our compress/decompress beside zlib's deflate (level 6) and
-// inflate, on the same views, in one run. Throughput is input bytes per
-// second for compression and output bytes per second for decompression, so
-// the two sides compare on the same bytes; `packed_bytes` is the total size
-// of the compressed views.
+// packed_bench: our compress/decompress beside zlib (levels 6 and 9) and
+// libdeflate (levels 6, 9 and 12), on the same views, in one run, plus the
+// exact optimum's own running time. Throughput is input bytes per second for
+// compression and output bytes per second for decompression, so every row
+// compares on the same bytes; `packed_bytes` is the total size of the
+// compressed views. After the rows comes the table of the goals, as ratios
+// of the medians of this run (see bench/README.md).
 //
 //   packed_bench [--pictures=FOLDER] [google benchmark flags]
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_report.h"
+#include "bench/reference/exact_optimum.h"
 #include "bench/inputs.h"
 #include "packed_stream.hpp"
 
@@ -24,8 +29,9 @@ using bytes = std::vector<uint8_t>;
 struct picture_set {
     std::string name;
     std::vector<bytes> views;
-    std::vector<bytes> packed;  // our default-level stream of each view
-    std::vector<bytes> zlib;    // zlib level-6 stream of each view
+    std::vector<bytes> packed;      // our default-level stream of each view
+    std::vector<bytes> zlib;        // zlib level-6 stream of each view
+    std::vector<bytes> libdeflate;  // libdeflate level-6 raw DEFLATE stream of each view
     uint64_t input_bytes = 0;
 };
 
@@ -103,6 +109,15 @@ void ours_compress_memory(benchmark::State& state, const picture_set* set, int l
     set_counters(state, *set, packed_bytes);
 }
 
+void exact_optimum(benchmark::State& state, const picture_set* set) {
+    uint64_t packed_bytes = 0;
+    for (auto _ : state) {
+        packed_bytes = 0;
+        for (const auto& v : set->views) packed_bytes += bench::exact_optimum_bytes(v, false, 6);
+    }
+    set_counters(state, *set, packed_bytes);
+}
+
 void ours_decompress_callbacks(benchmark::State& state, const picture_set* set) {
     auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
     bytes out(64000);
@@ -119,22 +134,22 @@ void ours_decompress_memory(benchmark::State& state, const picture_set* set) {
     set_counters(state, *set, total_size(set->packed));
 }
 
-bytes zlib_deflate(const bytes& in) {
+bytes zlib_deflate(const bytes& in, int level) {
     uLongf size = compressBound(static_cast<uLong>(in.size()));
     bytes out(size);
-    if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), 6) != Z_OK) std::abort();
+    if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), level) != Z_OK) std::abort();
     out.resize(size);
     return out;
 }
 
-void zlib_compress(benchmark::State& state, const picture_set* set) {
+void zlib_compress(benchmark::State& state, const picture_set* set, int level) {
     bytes out(compressBound(64000));
     uint64_t packed_bytes = 0;
     for (auto _ : state) {
         packed_bytes = 0;
         for (const auto& v : set->views) {
             uLongf size = static_cast<uLongf>(out.size());
-            compress2(out.data(), &size, v.data(), static_cast<uLong>(v.size()), 6);
+            compress2(out.data(), &size, v.data(), static_cast<uLong>(v.size()), level);
             packed_bytes += size;
         }
         benchmark::DoNotOptimize(out.data());
@@ -152,6 +167,45 @@ void zlib_decompress(benchmark::State& state, const picture_set* set) {
         benchmark::DoNotOptimize(out.data());
     }
     set_counters(state, *set, total_size(set->zlib));
+}
+
+// libdeflate's raw DEFLATE, without the zlib wrapper's Adler-32: our format
+// carries no checksum either, so this is the like-for-like (and the harder)
+// comparison.
+bytes libdeflate_compress_one(const bytes& in, int level) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    bytes out(libdeflate_deflate_compress_bound(c, in.size()));
+    out.resize(libdeflate_deflate_compress(c, in.data(), in.size(), out.data(), out.size()));
+    libdeflate_free_compressor(c);
+    return out;
+}
+
+void libdeflate_compress(benchmark::State& state, const picture_set* set, int level) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    bytes out(libdeflate_deflate_compress_bound(c, 64000));
+    uint64_t packed_bytes = 0;
+    for (auto _ : state) {
+        packed_bytes = 0;
+        for (const auto& v : set->views)
+            packed_bytes += libdeflate_deflate_compress(c, v.data(), v.size(), out.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_compressor(c);
+    set_counters(state, *set, packed_bytes);
+}
+
+void libdeflate_decompress(benchmark::State& state, const picture_set* set) {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    bytes out(64000);
+    for (auto _ : state) {
+        for (const auto& z : set->libdeflate) {
+            std::size_t size = 0;
+            libdeflate_deflate_decompress(d, z.data(), z.size(), out.data(), out.size(), &size);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(d);
+    set_counters(state, *set, total_size(set->libdeflate));
 }
 
 }  // namespace
@@ -176,8 +230,8 @@ int main(int argc, char** argv) {
     // One set per picture plus one of everything.
     static std::vector<picture_set> sets;
     sets.reserve(inputs.pictures.size() + 1);
-    for (const auto& name : inputs.pictures) sets.push_back({name, {}, {}, {}, 0});
-    sets.push_back({"all", {}, {}, {}, 0});
+    for (const auto& name : inputs.pictures) sets.push_back({name, {}, {}, {}, {}, 0});
+    sets.push_back({"all", {}, {}, {}, {}, 0});
     for (const auto& v : inputs.views) {
         const std::string picture = v.name.substr(0, v.name.find('/'));
         for (auto& s : sets)
@@ -187,25 +241,37 @@ int main(int argc, char** argv) {
         for (const auto& v : s.views) {
             s.input_bytes += v.size();
             s.packed.push_back(packed::compress_bytes(v).bytes);
-            s.zlib.push_back(zlib_deflate(v));
+            s.zlib.push_back(zlib_deflate(v, 6));
+            s.libdeflate.push_back(libdeflate_compress_one(v, 6));
         }
 
     for (const auto& s : sets) {
         const std::string n = "/" + s.name;
-        benchmark::RegisterBenchmark(("compress/ours_callbacks" + n).c_str(), ours_compress_callbacks, &s);
-        benchmark::RegisterBenchmark(("compress/ours_memory" + n).c_str(), ours_compress_memory, &s,
-                                     packed::DEFAULT_LEVEL);
-        benchmark::RegisterBenchmark(("compress/zlib_6" + n).c_str(), zlib_compress, &s);
-        benchmark::RegisterBenchmark(("decompress/ours_callbacks" + n).c_str(), ours_decompress_callbacks,
-                                     &s);
-        benchmark::RegisterBenchmark(("decompress/ours_memory" + n).c_str(), ours_decompress_memory, &s);
-        benchmark::RegisterBenchmark(("decompress/zlib" + n).c_str(), zlib_decompress, &s);
+        auto add = [&n](const std::string& row, auto&&... args) {
+            benchmark::RegisterBenchmark((row + n).c_str(), args...);
+        };
+        add("compress/ours_callbacks", ours_compress_callbacks, &s);
+        add("compress/ours_memory", ours_compress_memory, &s, packed::DEFAULT_LEVEL);
+        add("compress/ours_best", ours_compress_memory, &s, packed::MAX_LEVEL);
+        add("compress/zlib_6", zlib_compress, &s, 6);
+        add("compress/zlib_9", zlib_compress, &s, 9);
+        add("compress/libdeflate_6", libdeflate_compress, &s, 6);
+        add("compress/libdeflate_9", libdeflate_compress, &s, 9);
+        add("compress/libdeflate_12", libdeflate_compress, &s, 12);
+        add("decompress/ours_callbacks", ours_decompress_callbacks, &s);
+        add("decompress/ours_memory", ours_decompress_memory, &s);
+        add("decompress/zlib", zlib_decompress, &s);
+        add("decompress/libdeflate", libdeflate_decompress, &s);
     }
+    // The reference is slow on purpose: once, over everything.
+    benchmark::RegisterBenchmark("compress/exact_optimum/all", exact_optimum, &sets.back());
     for (int level = packed::MIN_LEVEL; level <= packed::MAX_LEVEL; ++level)
         benchmark::RegisterBenchmark(("levels/ours_memory_L" + std::to_string(level) + "/all").c_str(),
                                      ours_compress_memory, &sets.back(), level);
 
-    benchmark::RunSpecifiedBenchmarks();
+    bench::goal_report report;
+    benchmark::RunSpecifiedBenchmarks(&report);
+    report.print_goals(stdout);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,7 +2,7 @@
 // else, for instruction counts that do not depend on the machine's load:
 //
 //   valgrind --tool=callgrind build/bench/bench/packed_pass ours 9
-//   valgrind --tool=callgrind build/bench/bench/packed_pass zlib
+//   valgrind --tool=callgrind build/bench/bench/packed_pass zlib 6
 //   valgrind --tool=callgrind build/bench/bench/packed_pass none
 //
 // ("none" only loads the views: subtract it from the other two.) Prints the
@@ -19,10 +19,12 @@
 
 int main(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "";
-    const int level = argc > 2 ? std::atoi(argv[2]) : packed::DEFAULT_LEVEL;
-    if ((which != "ours" && which != "zlib" && which != "none") || level < packed::MIN_LEVEL ||
-        level > packed::MAX_LEVEL || argc > 3) {
-        std::fprintf(stderr, "usage: packed_pass ours [LEVEL] | zlib | none\n");
+    const bool zlib = which == "zlib";
+    const int level = argc > 2 ? std::atoi(argv[2]) : zlib ? 6 : packed::DEFAULT_LEVEL;
+    const bool level_ok =
+        zlib ? level >= 1 && level <= 9 : level >= packed::MIN_LEVEL && level <= packed::MAX_LEVEL;
+    if ((which != "ours" && !zlib && which != "none") || !level_ok || argc > 3) {
+        std::fprintf(stderr, "usage: packed_pass ours [LEVEL] | zlib [LEVEL] | none\n");
         return 2;
     }
     const auto inputs = bench::load_inputs(bench::default_picture_folder());
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
                          .bytes.size();
         } else if (which == "zlib") {
             uLongf size = static_cast<uLongf>(out.size());
-            if (compress2(out.data(), &size, v.bytes.data(), static_cast<uLong>(v.bytes.size()), 6) != Z_OK)
+            if (compress2(out.data(), &size, v.bytes.data(), static_cast<uLong>(v.bytes.size()), level) !=
+                Z_OK)
                 return 1;
             total += size;
         }

@@ -1,4 +1,4 @@
-#include "bench/exact_optimum.h"
+#include "bench/reference/exact_optimum.h"
 
 #include <algorithm>
 #include <limits>
