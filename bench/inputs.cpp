@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "bench/picture.h"
-#include "bench/synthetic.h"
+#include "demo_art/demo_picture.h"
+#include "demo_art/plain_stadiums.h"
+#include "stadium_files/geometry.h"
 
 #ifndef STADIUM_SOURCE_DIR
 #define STADIUM_SOURCE_DIR "."
@@ -16,6 +18,24 @@ namespace bench {
 std::string default_picture_folder() {
     if (const char* env = std::getenv("STADIUM_PICTURES")) return env;
     return std::string(STADIUM_SOURCE_DIR) + "/../shared/pictures";
+}
+
+std::vector<picture> own_pictures() {
+    auto named = [](std::string name, std::vector<uint8_t> pixels) {
+        picture p;
+        p.name = std::move(name);
+        p.width = PANORAMA_WIDTH;
+        p.height = static_cast<uint32_t>(pixels.size() / PANORAMA_WIDTH);
+        p.pixels = std::move(pixels);
+        return p;
+    };
+    std::vector<picture> pictures;
+    pictures.push_back(named("demo", demo_art::draw_demo_panorama()));
+    pictures.push_back(
+        named("synthetic-drawn", demo_art::draw_plain_stadium(demo_art::plain_style::drawn, 1)));
+    pictures.push_back(
+        named("synthetic-dithered", demo_art::draw_plain_stadium(demo_art::plain_style::dithered, 2)));
+    return pictures;
 }
 
 input_set load_inputs(const std::string& picture_folder) {
@@ -37,8 +57,7 @@ input_set load_inputs(const std::string& picture_folder) {
         p.name = path.stem().string();
         pictures.push_back(std::move(p));
     }
-    pictures.push_back(make_synthetic_stadium(synthetic_style::drawn, 1));
-    pictures.push_back(make_synthetic_stadium(synthetic_style::dithered, 2));
+    for (picture& p : own_pictures()) pictures.push_back(std::move(p));
 
     for (const auto& p : pictures) {
         auto views = cut_views(p);

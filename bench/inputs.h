@@ -1,10 +1,12 @@
 // The bench's inputs: the seven views of every picture in the picture
-// folder and of the bench's own synthetic stadiums.
+// folder and of the pictures the project draws itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "bench/picture.h"
 
 namespace bench {
 
@@ -22,6 +24,10 @@ struct input_set {
 // The picture folder: $STADIUM_PICTURES if set, else ../shared/pictures
 // beside the repository.
 std::string default_picture_folder();
+
+// The pictures the project draws itself: the demo stadium and the plain
+// drawn and dithered stadiums.
+std::vector<picture> own_pictures();
 
 input_set load_inputs(const std::string& picture_folder);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kit/bitmap_font.h"
+#include "demo_art/bitmap_font.h"
 
 namespace kit {
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr int GAP = 16;
 constexpr int LABEL_SCALE = 2;
-constexpr int LABEL_HEIGHT = static_cast<int>(GLYPH_HEIGHT) * LABEL_SCALE + 10;
+constexpr int LABEL_HEIGHT = static_cast<int>(demo_art::GLYPH_HEIGHT) * LABEL_SCALE + 10;
 constexpr int UPPER_VIEWS = 4;  // views 0-3 share the top row of the panorama
 constexpr int CELL_HEIGHT = LABEL_HEIGHT + static_cast<int>(VIEW_HEIGHT);
 constexpr int SHEET_WIDTH = UPPER_VIEWS * static_cast<int>(VIEW_WIDTH) + (UPPER_VIEWS + 1) * GAP;
@@ -44,8 +44,8 @@ rgb_picture make_contact_sheet(const std::array<std::vector<uint8_t>, VIEW_COUNT
         const int column = upper ? v : v - UPPER_VIEWS;
         const int left = (upper ? GAP : lower_indent) + column * (static_cast<int>(VIEW_WIDTH) + GAP);
         const int top = GAP + (upper ? 0 : CELL_HEIGHT + GAP);
-        draw_text("VIEW " + std::to_string(v), left, top + 2, LABEL_SCALE,
-                  [&](int x, int y) { put(x, y, LABEL); });
+        demo_art::draw_text("VIEW " + std::to_string(v), left, top + 2, LABEL_SCALE,
+                            [&](int x, int y) { put(x, y, LABEL); });
 
         const int image_top = top + LABEL_HEIGHT;
         for (int x = -1; x <= static_cast<int>(VIEW_WIDTH); ++x) {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "demo_art/demo_picture.h"
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/demo_picture.h"
 #include "kit/game_directory.h"
 #include "kit/master_file.h"
 #include "kit/write_output.h"
@@ -59,7 +59,7 @@ int demo_command(arguments args) {
     std::copy(DEMO_NAME.begin(), DEMO_NAME.end(), game_state.begin() + NAME_OFFSET);
     const std::vector<uint8_t> control(CONTROL_BYTES, 0);
 
-    packed::result master = pack_master(draw_demo_panorama());
+    packed::result master = pack_master(demo_art::draw_demo_panorama());
     if (master.code != packed::status::ok)
         return fail((stadiums / "DEMO.sdm").string(),
                     std::string("cannot pack: ") + packed::status_text(master.code));
@@ -70,7 +70,7 @@ int demo_command(arguments args) {
     } files[] = {
         {dir / GAME_STATE_FILE, game_state},
         {dir / CONTROL_FILE, control},
-        {stadiums / (std::string(DEMO_NAME) + PALETTE_EXTENSION), demo_palette_vga()},
+        {stadiums / (std::string(DEMO_NAME) + PALETTE_EXTENSION), demo_art::demo_palette_vga()},
         {stadiums / (std::string(DEMO_NAME) + MASTER_EXTENSION), master.bytes},
     };
     for (const auto& f : files)

@@ -1,6 +1,6 @@
-#include "kit/bitmap_font.h"
+#include "demo_art/bitmap_font.h"
 
-namespace kit {
+namespace demo_art {
 
 namespace {
 
@@ -79,4 +79,4 @@ int text_width(std::string_view text, int scale) {
     return static_cast<int>(text.size() * GLYPH_ADVANCE - 1) * scale;
 }
 
-}  // namespace kit
+}  // namespace demo_art

@@ -1,13 +1,14 @@
-#include "bench/synthetic.h"
+#include "demo_art/plain_stadiums.h"
 
 #include <random>
 
 #include "stadium_files/geometry.h"
 
-namespace bench {
+namespace demo_art {
 namespace {
 
-constexpr uint32_t HEIGHT = 480;
+constexpr uint32_t HEIGHT = PLAIN_STADIUM_HEIGHT;
+constexpr uint32_t WIDTH = PANORAMA_WIDTH;
 constexpr uint32_t SKY_END = 150;
 constexpr uint32_t STANDS_END = 300;
 constexpr uint32_t BOARDS_END = 330;
@@ -16,19 +17,15 @@ constexpr uint8_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {
 
 }  // namespace
 
-picture make_synthetic_stadium(synthetic_style style, uint32_t seed) {
-    const bool dithered = style == synthetic_style::dithered;
+std::vector<uint8_t> draw_plain_stadium(plain_style style, uint32_t seed) {
+    const bool dithered = style == plain_style::dithered;
     std::mt19937 rng(seed);
-    picture p;
-    p.name = dithered ? "synthetic-dithered" : "synthetic-drawn";
-    p.width = PANORAMA_WIDTH;
-    p.height = HEIGHT;
-    p.pixels.assign(std::size_t{p.width} * HEIGHT, 0);
-    auto at = [&](uint32_t x, uint32_t y) -> uint8_t& { return p.pixels[std::size_t{y} * p.width + x]; };
+    std::vector<uint8_t> pixels(std::size_t{WIDTH} * HEIGHT, 0);
+    auto at = [&](uint32_t x, uint32_t y) -> uint8_t& { return pixels[std::size_t{y} * WIDTH + x]; };
 
     // Sky: a gradient over 16 blues, dithered or in flat bands.
     for (uint32_t y = 0; y < SKY_END; ++y)
-        for (uint32_t x = 0; x < p.width; ++x) {
+        for (uint32_t x = 0; x < WIDTH; ++x) {
             unsigned level = y * 16 * 16 / SKY_END;  // 0..255 in sixteenths of a colour step
             unsigned step = level / 16;
             if (dithered && (level % 16) > BAYER[y % 4][x % 4]) ++step;
@@ -37,7 +34,7 @@ picture make_synthetic_stadium(synthetic_style style, uint32_t seed) {
     // Stands: tiers of spectators in a handful of shirt colours, pillars.
     std::uniform_int_distribution<int> shirt(0, dithered ? 23 : 5);
     for (uint32_t y = SKY_END; y < STANDS_END; y += 2)
-        for (uint32_t x = 0; x < p.width; x += 2) {
+        for (uint32_t x = 0; x < WIDTH; x += 2) {
             uint8_t c = static_cast<uint8_t>(64 + shirt(rng));
             bool tier_line = (y - SKY_END) % 12 < 2;
             bool pillar = x % 160 < 6;
@@ -49,7 +46,7 @@ picture make_synthetic_stadium(synthetic_style style, uint32_t seed) {
     uint8_t glyphs[8][7];
     for (auto& g : glyphs)
         for (auto& row : g) row = static_cast<uint8_t>(rng() & 0x1F);
-    for (uint32_t x = 0; x < p.width; ++x) {
+    for (uint32_t x = 0; x < WIDTH; ++x) {
         uint32_t panel = x / 140;
         uint8_t ground = static_cast<uint8_t>(100 + panel % 5);
         for (uint32_t y = STANDS_END; y < BOARDS_END; ++y) {
@@ -67,7 +64,7 @@ picture make_synthetic_stadium(synthetic_style style, uint32_t seed) {
     // Pitch: mown stripes that lean with the perspective, a white line.
     std::uniform_int_distribution<int> noise(0, 7);
     for (uint32_t y = BOARDS_END; y < HEIGHT; ++y)
-        for (uint32_t x = 0; x < p.width; ++x) {
+        for (uint32_t x = 0; x < WIDTH; ++x) {
             int lean = static_cast<int>((y - BOARDS_END) * (static_cast<int>(x) - 560)) / 300;
             int stripe = ((static_cast<int>(x) + lean + 4000) / 70) % 2;
             int c = 200 + stripe * 4;
@@ -79,7 +76,7 @@ picture make_synthetic_stadium(synthetic_style style, uint32_t seed) {
             if (y == 400 || y == 401) c = 15;
             at(x, y) = static_cast<uint8_t>(c);
         }
-    return p;
+    return pixels;
 }
 
-}  // namespace bench
+}  // namespace demo_art

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace kit {
+namespace demo_art {
 
 inline constexpr unsigned GLYPH_WIDTH = 5;
 inline constexpr unsigned GLYPH_HEIGHT = 7;
@@ -23,4 +23,4 @@ void draw_text(std::string_view text, int x, int y, int scale, const std::functi
 // Width in pixels of text drawn at the given scale.
 int text_width(std::string_view text, int scale);
 
-}  // namespace kit
+}  // namespace demo_art

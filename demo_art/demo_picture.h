@@ -1,4 +1,4 @@
-// The demo stadium, drawn by the kit itself: a panorama of a stadium (sky,
+// The demo stadium, drawn by the project itself: a panorama of a stadium (sky,
 // roof, two tiers of stands with a dithered crowd, advertising boards and a
 // striped pitch with its lines in perspective) and the palette it uses.
 // Both are fixed: the same bytes on every run and every machine.
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kit {
+namespace demo_art {
 
 inline constexpr uint32_t DEMO_HEIGHT = 480;
 
@@ -17,4 +17,4 @@ std::vector<uint8_t> demo_palette_vga();
 // PANORAMA_WIDTH x DEMO_HEIGHT palette indices, row after row.
 std::vector<uint8_t> draw_demo_panorama();
 
-}  // namespace kit
+}  // namespace demo_art

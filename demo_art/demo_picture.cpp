@@ -1,14 +1,14 @@
-#include "kit/demo_picture.h"
+#include "demo_art/demo_picture.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
 
-#include "kit/bitmap_font.h"
+#include "demo_art/bitmap_font.h"
 #include "stadium_files/geometry.h"
 
-namespace kit {
+namespace demo_art {
 
 namespace {
 
@@ -440,4 +440,4 @@ std::vector<uint8_t> draw_demo_panorama() {
     return c.take();
 }
 
-}  // namespace kit
+}  // namespace demo_art
