@@ -33,7 +33,7 @@ fi
 echo "  $(wc -l <"$work/native.txt") streams equal"
 
 echo "s390x: stadium-prep in a demo game directory"
-"$native/kit/stadium-kit" demo "$work/native-game" >/dev/null
+"$native/kit/stadium-kit" demo -q "$work/native-game"
 cp -r "$work/native-game" "$work/s390x-game"
 (cd "$work/native-game" && "$OLDPWD/$native/stadium_prep/stadium-prep" </dev/null >"$work/native.out")
 (cd "$work/s390x-game" && run_s390x "$OLDPWD/$cross/stadium_prep/stadium-prep" </dev/null >"$work/s390x.out")
