@@ -142,10 +142,11 @@ int show_help(std::string_view usage) {
 }
 
 int check_command_line(const command_line& cl, std::string_view usage,
-                       std::initializer_list<std::string_view> positional_names) {
+                       std::initializer_list<std::string_view> positional_names, size_t optional_count) {
     if (cl.help) return show_help(usage);
     if (!cl.problem.empty()) return usage_error(usage, cl.problem);
-    const size_t wanted = positional_names.size();
+    const size_t most = positional_names.size();
+    const size_t wanted = most - std::min(optional_count, most);
     if (cl.positional.size() < wanted) {
         std::string missing;
         for (size_t i = cl.positional.size(); i < wanted; ++i)
@@ -154,8 +155,8 @@ int check_command_line(const command_line& cl, std::string_view usage,
                                                                                  : "missing arguments ") +
                                       missing);
     }
-    if (cl.positional.size() > wanted)
-        return usage_error(usage, "too many arguments: \"" + cl.positional[wanted] + "\" is one too many");
+    if (cl.positional.size() > most)
+        return usage_error(usage, "too many arguments: \"" + cl.positional[most] + "\" is one too many");
     return -1;
 }
 

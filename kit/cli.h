@@ -61,10 +61,10 @@ int show_help(std::string_view usage);
 
 // Shorthand for the common start of a command: parse, then either help,
 // a usage error, or a wrong number of positional arguments, named after
-// positional_names ("missing argument OUTPUT"). Returns -1 when the command
-// should go on.
+// positional_names ("missing argument OUTPUT"), of which the last
+// optional_count may be left out. Returns -1 when the command should go on.
 int check_command_line(const command_line& cl, std::string_view usage,
-                       std::initializer_list<std::string_view> positional_names);
+                       std::initializer_list<std::string_view> positional_names, size_t optional_count = 0);
 
 // The closest of candidates to word when it is a near miss (a slip of one
 // or two letters), else "".

@@ -15,6 +15,8 @@ int pack_command(arguments args);
 int unpack_command(arguments args);
 int views_command(arguments args);
 int check_command(arguments args);
+int palette_command(arguments args);
+int name_command(arguments args);
 
 // The whole program: picks the command from argv[1].
 int run_kit(int argc, char** argv);

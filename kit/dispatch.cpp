@@ -18,14 +18,18 @@ constexpr std::string_view USAGE =
     "The modders' kit for stadium-prep's files: from a picture to the game and back.\n"
     "\n"
     "Commands:\n"
-    "  demo [-f] [-q] DIR                  make a complete demo game directory\n"
-    "  pack [-f] [-q] PICTURE.png MASTER.sdm\n"
+    "  demo [-f] [-q] [--picture PICTURE.png] [--name NAME] DIR\n"
+    "                                      make a complete demo game directory\n"
+    "  pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
     "                                      picture -> stadium master file\n"
     "  unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
     "                                      stadium master file -> picture\n"
     "  views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
     "                                      the seven views as PNG, and a contact sheet\n"
     "  check VIEWFILE.cpd                  verify a stadium view file\n"
+    "  palette [-f] [-q] PICTURE.png OUT.pal\n"
+    "                                      a PNG's palette in the game's 6-bit form\n"
+    "  name [-q] GAMEDIR [NAME]            show or set the stadium game.tmp selects\n"
     "  compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096] [--level N]\n"
     "           INPUT OUTPUT               any file -> packed stream (\"-\": stdin/stdout)\n"
     "  decompress [-f] [-q] INPUT OUTPUT   packed stream -> its bytes\n"
@@ -36,7 +40,11 @@ constexpr std::string_view USAGE =
     "                          status is 1.\n"
     "  -q, --quiet             no line on standard error when a command succeeds\n"
     "  --palette FILE          the colours to show pictures in: a 768-byte palette\n"
-    "                          (6-bit VGA or 8-bit values) or a JASC-PAL file\n"
+    "                          (6-bit VGA or 8-bit values), a JASC-PAL file or a\n"
+    "                          palette PNG\n"
+    "  --no-palette            pack writes no NAME.pal beside the master file\n"
+    "  --picture PICTURE.png   demo's stadium from this panorama picture\n"
+    "  --name NAME             demo's stadium name (default DEMO)\n"
     "  --mode binary|text      how compress stores literals (default binary)\n"
     "  --dictionary 1024|2048|4096\n"
     "                          how far back compress's copies reach (default 4096)\n"
@@ -55,7 +63,7 @@ struct command {
 constexpr command COMMANDS[] = {
     {"compress", compress_command}, {"decompress", decompress_command}, {"demo", demo_command},
     {"pack", pack_command},         {"unpack", unpack_command},         {"views", views_command},
-    {"check", check_command},
+    {"check", check_command},       {"palette", palette_command},       {"name", name_command},
 };
 
 int show_version() {

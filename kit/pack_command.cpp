@@ -1,35 +1,44 @@
-// stadium-kit pack: palette PNG -> stadium master file.
+// stadium-kit pack: palette PNG -> stadium master file and its palette.
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/file_io.h"
+#include "kit/game_directory.h"
 #include "kit/master_file.h"
 #include "kit/output_guard.h"
-#include "kit/png_io.h"
+#include "kit/palette_choice.h"
+#include "kit/panorama_picture.h"
 #include "kit/write_output.h"
-#include "stadium_files/geometry.h"
 
 namespace kit {
+
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit pack [-f] [-q] PICTURE.png MASTER.sdm\n"
+    "usage: stadium-kit pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
     "\n"
     "Makes a stadium master file from a panorama picture: 1120 pixels wide, at\n"
     "least 440 rows high, 8-bit palette (or 8-bit grayscale, whose values are\n"
-    "taken as palette indices). Each pixel's index becomes one byte; the colours\n"
-    "themselves are not stored (the game has its own palette).\n"
+    "taken as palette indices). Each pixel's index becomes one byte. The\n"
+    "picture's palette goes beside it as NAME.pal (MASTER.sdm's name), in the\n"
+    "game's form: 768 bytes of 6-bit values (each 8-bit value shifted right by\n"
+    "2; entries the picture lacks are 0). A grayscale picture has no palette.\n"
     "\n"
-    "  -f, --force   replace an existing MASTER.sdm\n"
+    "  --no-palette  write only the master file\n"
+    "  -f, --force   replace an existing MASTER.sdm, and a NAME.pal that holds\n"
+    "                other colours\n"
     "  -q, --quiet   no line on standard error on success\n";
 
-constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
+constexpr std::string_view NO_PALETTE_OPTION = "--no-palette";
+constexpr std::array<std::string_view, 3> FLAGS = {FORCE_OPTION, QUIET_OPTION, NO_PALETTE_OPTION};
 
-// PNG files of the largest picture accepted are far below this.
-constexpr size_t MAX_PNG_FILE_BYTES = size_t{256} << 20;
+// What becomes of the palette beside the master file.
+enum class palette_plan { none, write, unchanged };
 
 }  // namespace
 
@@ -43,27 +52,47 @@ int pack_command(arguments args) {
     if (std::string refusal = refuse_output(master_path, cl.force(), true); !refusal.empty())
         return fail(shown_path(master_path), refusal);
 
-    std::vector<uint8_t> png;
-    if (std::string error = read_file(picture_path, MAX_PNG_FILE_BYTES, png); !error.empty())
+    panorama_picture picture;
+    if (std::string error = load_panorama_picture(picture_path, picture); !error.empty())
         return fail(picture_path, error);
-    indexed_picture picture;
-    if (std::string error = read_indexed_png(png, picture); !error.empty()) return fail(picture_path, error);
-    if (picture.width != PANORAMA_WIDTH)
-        return fail(picture_path, std::to_string(picture.width) + " pixels wide; a panorama must be " +
-                                      std::to_string(PANORAMA_WIDTH) + " pixels wide");
-    if (picture.height < BAND_END_ROW)
-        return fail(picture_path, std::to_string(picture.height) + " rows high; a panorama needs at least " +
-                                      std::to_string(BAND_END_ROW) + " rows (the views reach down to row " +
-                                      std::to_string(BAND_END_ROW - 1) + ")");
+
+    // The palette file as the game's files are found: whatever its case.
+    palette_plan plan = palette_plan::none;
+    fs::path palette_path;
+    if (!cl.flag(NO_PALETTE_OPTION) && !picture.game_palette.empty()) {
+        const fs::path master(master_path);
+        plan = palette_plan::write;
+        palette_path = master.parent_path() / (master.stem().string() + PALETTE_EXTENSION);
+        if (auto existing = palette_beside_master(master)) {
+            palette_path = *existing;
+            palette old;
+            if (load_palette_file(existing->string(), old).empty() &&
+                vga_palette_bytes(old) == picture.game_palette)
+                plan = palette_plan::unchanged;
+            else if (!cl.force())
+                return fail(palette_path.string(),
+                            "holds other colours than " + picture_path +
+                                "; kept, nothing written (use -f to replace it, or --no-palette)");
+        }
+    }
 
     packed::result packed_master = pack_master(picture.pixels);
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
     if (std::string error = write_whole_file(master_path, packed_master.bytes); !error.empty())
         return fail(master_path, error);
+    if (plan == palette_plan::write)
+        if (std::string error = write_whole_file(palette_path.string(), picture.game_palette); !error.empty())
+            return fail(palette_path.string(), error);
+
+    const std::string palette_note =
+        plan == palette_plan::write       ? "; palette " + palette_path.string() + " written"
+        : plan == palette_plan::unchanged ? "; palette " + palette_path.string() + " already the same"
+        : cl.flag(NO_PALETTE_OPTION)      ? ""
+                                          : "; no palette (grayscale picture)";
     report_done(cl, master_path,
-                "stadium master file written, " + std::to_string(picture.height) + " rows in " +
-                    with_commas(packed_master.bytes.size()) + " bytes");
+                "stadium master file written, " + std::to_string(picture.rows) + " rows in " +
+                    with_commas(packed_master.bytes.size()) + " bytes" + palette_note);
     return EXIT_SUCCESS_CODE;
 }
 

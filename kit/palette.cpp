@@ -105,11 +105,12 @@ std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_
     return "";
 }
 
-std::vector<uint8_t> vga_palette_bytes(const palette& colours) {
+std::vector<uint8_t> vga_palette_bytes(std::span<const rgb> colours) {
     std::vector<uint8_t> bytes;
     bytes.reserve(RAW_PALETTE_BYTES);
-    for (const rgb& c : colours)
-        for (uint8_t v : {c.r, c.g, c.b}) bytes.push_back(static_cast<uint8_t>((v * 63 + 127) / 255));
+    for (const rgb& c : colours.first(std::min<size_t>(colours.size(), 256)))
+        for (uint8_t v : {c.r, c.g, c.b}) bytes.push_back(to_6bit(v));
+    bytes.resize(RAW_PALETTE_BYTES, 0);
     return bytes;
 }
 

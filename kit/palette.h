@@ -26,13 +26,20 @@ constexpr uint8_t vga_to_8bit(uint8_t v) {
     return static_cast<uint8_t>((v * 255 + 31) / 63);
 }
 
+// 0-255 -> 0-63 as the game's palettes hold colours: the top six bits.
+// vga_to_8bit and back gives the same 6-bit value.
+constexpr uint8_t to_6bit(uint8_t v) {
+    return static_cast<uint8_t>(v >> 2);
+}
+
 enum class palette_kind { vga_6bit, raw_8bit, jasc };
 const char* palette_kind_name(palette_kind kind);
 
 // Reads a palette file's contents. Returns an error text ("" on success).
 std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind = nullptr);
 
-// A raw palette file of 6-bit values, as the game's tools keep them.
-std::vector<uint8_t> vga_palette_bytes(const palette& colours);
+// A raw palette file of 6-bit values, the game's form: 768 bytes, entries
+// that colours lacks are 0.
+std::vector<uint8_t> vga_palette_bytes(std::span<const rgb> colours);
 
 }  // namespace kit

@@ -1,20 +1,19 @@
 #include "kit/palette_choice.h"
 
 #include "kit/file_io.h"
+#include "kit/png_io.h"
 
 namespace kit {
 
-namespace {
-
-// Far above any palette file: JASC-PAL of 256 colours is about 3 KB.
-constexpr size_t MAX_PALETTE_FILE_BYTES = 64 * 1024;
-
-}  // namespace
-
 std::string load_palette_file(const std::string& path, palette& out) {
+    // A palette PNG may be a whole panorama picture, hence the PNG cap.
     std::vector<uint8_t> bytes;
-    if (std::string error = read_file(path, MAX_PALETTE_FILE_BYTES, bytes); !error.empty()) return error;
-    return parse_palette(bytes, out);
+    if (std::string error = read_file(path, MAX_PNG_FILE_BYTES, bytes); !error.empty()) return error;
+    if (!looks_like_png(bytes)) return parse_palette(bytes, out);
+    // Shown as the game shows it: through the 6-bit form pack stores.
+    std::vector<rgb> entries;
+    if (std::string error = read_png_palette(bytes, entries); !error.empty()) return error;
+    return parse_palette(vga_palette_bytes(entries), out);
 }
 
 palette_choice choose_palette(const std::string* given, const std::optional<std::filesystem::path>& beside) {

@@ -142,6 +142,35 @@ bool decode(memory_reader* reader, indexed_picture* out, error_state* state) {
     return true;
 }
 
+// The libpng part of reading a palette: the header chunks only.
+bool decode_palette(memory_reader* reader, std::vector<rgb>* entries, error_state* state) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
+    if (!png) {
+        std::snprintf(state->message, sizeof state->message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        if (state->message[0] == '\0') std::snprintf(state->message, sizeof state->message, "out of memory");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, reader, read_from_memory);
+    png_read_info(png, info);
+    const int colour_type = png_get_color_type(png, info);
+    png_colorp plte = nullptr;
+    int count = 0;
+    if (colour_type != PNG_COLOR_TYPE_PALETTE || png_get_PLTE(png, info, &plte, &count) != PNG_INFO_PLTE) {
+        std::snprintf(state->message, sizeof state->message, "%d-bit %s picture; it has no palette",
+                      png_get_bit_depth(png, info), colour_type_name(colour_type));
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) entries->push_back({plte[i].red, plte[i].green, plte[i].blue});
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 // The libpng part of writing; colours is null for RGB.
 bool encode(uint32_t width, uint32_t height, const uint8_t* pixels, const palette* colours,
             std::vector<uint8_t>* out, error_state* state) {
@@ -190,13 +219,29 @@ std::string write_png(uint32_t width, uint32_t height, std::span<const uint8_t> 
 
 }  // namespace
 
+bool looks_like_png(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
 std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out) {
     out = indexed_picture{};
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a PNG file";
+    if (!looks_like_png(bytes)) return "not a PNG file";
     memory_reader reader{bytes.data(), bytes.size(), 0};
     error_state state;
     if (!decode(&reader, &out, &state)) {
         out = indexed_picture{};
+        return state.message;
+    }
+    return "";
+}
+
+std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries) {
+    entries.clear();
+    if (!looks_like_png(bytes)) return "not a PNG file";
+    memory_reader reader{bytes.data(), bytes.size(), 0};
+    error_state state;
+    if (!decode_palette(&reader, &entries, &state)) {
+        entries.clear();
         return state.message;
     }
     return "";

@@ -25,8 +25,19 @@ struct indexed_picture {
 inline constexpr uint32_t MAX_PICTURE_ROWS = 65535;
 inline constexpr uint32_t MAX_PICTURE_PIXELS = PANORAMA_WIDTH * MAX_PICTURE_ROWS;
 
+// PNG files of the largest picture accepted are far below this.
+inline constexpr size_t MAX_PNG_FILE_BYTES = size_t{256} << 20;
+
+// Whether bytes start with the PNG signature.
+bool looks_like_png(std::span<const uint8_t> bytes);
+
 // Returns an error text ("" on success) that says what was found.
 std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out);
+
+// The palette (PLTE) of a palette PNG of any bit depth, as many entries as
+// it holds; the pixels are not read. Returns an error text ("" on success)
+// that says what was found when the picture has no palette.
+std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries);
 
 // An 8-bit palette PNG with all 256 colours.
 std::string write_indexed_png(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,

@@ -96,7 +96,8 @@ TEST(Conventions, ForceIsNeededToReplaceAnOutputAndWithoutItNothingIsWritten) {
         for (const std::string& o : c.outputs) EXPECT_EQ(read_file(dir / o), OLD_CONTENT) << o;
         // Only the old files are there: no temporary left beside them.
         size_t entries = 0;
-        for (auto it = fs::recursive_directory_iterator(dir.path()); it != fs::recursive_directory_iterator(); ++it)
+        for (auto it = fs::recursive_directory_iterator(dir.path()); it != fs::recursive_directory_iterator();
+             ++it)
             entries += it->is_regular_file() && it->path().string().find(".partial") != std::string::npos;
         EXPECT_EQ(entries, 0u);
 

@@ -33,6 +33,7 @@ void write_png_fixture(const std::filesystem::path& path, png_kind kind, uint32_
     int colour_type = PNG_COLOR_TYPE_PALETTE, depth = 8, channels = 1;
     switch (kind) {
         case png_kind::palette8:
+        case png_kind::palette8_short:
             break;
         case png_kind::palette4:
             depth = 4;
@@ -55,7 +56,10 @@ void write_png_fixture(const std::filesystem::path& path, png_kind kind, uint32_
     if (colour_type == PNG_COLOR_TYPE_PALETTE) {
         png_color colours[256];
         for (int i = 0; i < 256; ++i) colours[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
-        png_set_PLTE(png, info, colours, depth == 8 ? 256 : 1 << depth);
+        png_set_PLTE(png, info, colours,
+                     kind == png_kind::palette8_short ? SHORT_PALETTE_ENTRIES
+                     : depth == 8                     ? 256
+                                                      : 1 << depth);
     }
     png_write_info(png, info);
     if (depth < 8) png_set_packing(png);

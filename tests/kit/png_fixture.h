@@ -8,10 +8,14 @@
 
 namespace kit_test {
 
-enum class png_kind { palette8, palette4, gray8, gray16, rgb8, gray_alpha8 };
+// palette8_short has only SHORT_PALETTE_ENTRIES colours; the others have as
+// many as their depth allows.
+enum class png_kind { palette8, palette8_short, palette4, gray8, gray16, rgb8, gray_alpha8 };
+inline constexpr int SHORT_PALETTE_ENTRIES = 100;
 
 // Writes a width x height picture of the kind; sample(x, y) gives each
-// pixel's value (the index, or the gray or red level).
+// pixel's value (the index, or the gray or red level). Palette colour i is
+// (i, 255 - i, i / 2).
 void write_png_fixture(const std::filesystem::path& path, png_kind kind, uint32_t width, uint32_t height,
                        uint8_t (*sample)(uint32_t x, uint32_t y));
 

@@ -149,9 +149,9 @@ TEST(StreamCommands, HelpOnTheProgramAndEveryCommand) {
     }
     run_result r = run_kit({"--help"});
     EXPECT_EQ(r.exit_code, 0);
-    for (const char* listed : {"demo", "pack", "unpack", "views", "check", "compress", "decompress",
-                               "--force", "--quiet", "--palette", "--mode", "--dictionary", "--level",
-                               "--help", "--version"})
+    for (const char* listed :
+         {"demo", "pack", "unpack", "views", "check", "compress", "decompress", "--force", "--quiet",
+          "--palette", "--mode", "--dictionary", "--level", "--help", "--version"})
         EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
 }
 

@@ -1,0 +1,79 @@
+// stadium-kit name: the stadium a game directory's game.tmp selects, shown
+// or set in place.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "kit/cli.h"
+#include "kit/commands.h"
+#include "kit/file_io.h"
+#include "kit/game_directory.h"
+#include "kit/portable_name.h"
+#include "kit/stadium_lookup.h"
+#include "kit/write_output.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: stadium-kit name [-q] GAMEDIR [NAME]\n"
+    "\n"
+    "Without NAME, prints the stadium name that GAMEDIR/game.tmp selects and\n"
+    "the stadium's master file and palette as stadium-prep finds them (whatever\n"
+    "their case); the exit status is 1 when there is no master file.\n"
+    "With NAME, sets the name in game.tmp in place: 1 to 8 characters from\n"
+    "A-Z a-z 0-9 _ -, padded with NUL bytes; every other byte stays as it is.\n"
+    "\n"
+    "  -q, --quiet   no line on standard error on success\n";
+
+constexpr std::array<std::string_view, 1> FLAGS = {QUIET_OPTION};
+
+int print_name(const std::string& dir, const stadium_lookup& found) {
+    std::printf("stadium name  %s\n", shown_name(found.name).c_str());
+    std::printf("master file   %s\n", found.master      ? found.master->string().c_str()
+                                      : found.name_safe ? "none"
+                                                        : "none (the name could reach outside stadiums)");
+    std::printf("palette       %s\n", found.palette ? found.palette->string().c_str() : "none");
+    if (std::fflush(stdout) != 0) return fail("stdout", "cannot write");
+    if (!found.master)
+        return fail(dir, "no master file " + master_file_shown(shown_name(found.name)) +
+                             "; stadium-prep will write seven blank views");
+    return EXIT_SUCCESS_CODE;
+}
+
+int set_name(const command_line& cl, const std::string& dir, const stadium_lookup& found,
+             const std::string& name) {
+    if (std::string problem = portable_name_problem(name); !problem.empty())
+        return fail(name, problem + "; game.tmp not changed");
+    const std::string path = found.game_state->string();
+    std::vector<uint8_t> state;
+    if (std::string error = read_file(path, GAME_STATE_BYTES, state); !error.empty())
+        return fail(path, error + "; a game state file is " + with_commas(GAME_STATE_BYTES) + " bytes");
+    if (state.size() < NAME_OFFSET + NAME_BYTES)
+        return fail(path, "is " + with_commas(state.size()) + " bytes, too short to hold the stadium name (" +
+                              with_commas(GAME_STATE_BYTES) + " expected)");
+    std::fill_n(state.begin() + NAME_OFFSET, NAME_BYTES, 0);
+    std::copy(name.begin(), name.end(), state.begin() + NAME_OFFSET);
+    if (std::string error = write_whole_file(path, state); !error.empty()) return fail(path, error);
+
+    const stadium_lookup now = look_up_stadium(dir);
+    report_done(cl, path,
+                "stadium name set to " + name + " (was " + shown_name(found.name) + ")" +
+                    (now.master ? "" : "; no master file " + master_file_shown(name) + " yet"));
+    return EXIT_SUCCESS_CODE;
+}
+
+}  // namespace
+
+int name_command(arguments args) {
+    command_line cl = parse_command_line(args, {}, FLAGS);
+    if (int rc = check_command_line(cl, USAGE, {"GAMEDIR", "NAME"}, 1); rc >= 0) return rc;
+    const std::string& dir = cl.positional[0];
+    const stadium_lookup found = look_up_stadium(dir);
+    if (!found.game_state) return fail(dir, std::string("no ") + GAME_STATE_FILE + " in this directory");
+    return cl.positional.size() == 2 ? set_name(cl, dir, found, cl.positional[1]) : print_name(dir, found);
+}
+
+}  // namespace kit

@@ -1,0 +1,24 @@
+// Which stadium a game directory selects and which of its files are there,
+// found as the tool finds them (whatever their case).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kit {
+
+struct stadium_lookup {
+    std::optional<std::filesystem::path> game_state;  // game.tmp as found
+    std::string name;                                 // as the tool reads it
+    bool name_safe = false;                           // the tool builds a path from it
+    std::optional<std::filesystem::path> master;      // stadiums/NAME.sdm as found
+    std::optional<std::filesystem::path> palette;     // stadiums/NAME.pal as found
+};
+
+stadium_lookup look_up_stadium(const std::filesystem::path& game_dir);
+
+// The master file's path as the game spells it, for messages: stadiums/NAME.sdm.
+std::string master_file_shown(const std::string& name);
+
+}  // namespace kit

@@ -1,0 +1,115 @@
+// Palettes from pictures: what pack writes beside the master file, the
+// palette command, and a palette PNG given as --palette.
+#include <gtest/gtest.h>
+
+#include "kit/palette.h"
+#include "kit_test_support.h"
+#include "png_fixture.h"
+#include "stadium_files/geometry.h"
+
+namespace kit_test {
+namespace {
+
+uint8_t below_short_palette(uint32_t x, uint32_t y) {
+    return uint8_t((x + 3 * y) % SHORT_PALETTE_ENTRIES);
+}
+
+// The fixture's PLTE (colour i = i, 255 - i, i / 2) in the game's form:
+// each value shifted right by 2, missing entries 0, 768 bytes in all.
+std::vector<uint8_t> game_form_of_fixture(int entries) {
+    std::vector<uint8_t> out(768, 0);
+    for (int i = 0; i < entries; ++i) {
+        out[3 * i] = uint8_t(i >> 2);
+        out[3 * i + 1] = uint8_t((255 - i) >> 2);
+        out[3 * i + 2] = uint8_t((i / 2) >> 2);
+    }
+    return out;
+}
+
+TEST(PaletteCommands, PackWritesThePicturesPaletteShiftedAndPaddedAndPaletteGivesTheSame) {
+    scratch_dir dir;
+    write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
+                      below_short_palette);
+    run_result r = run_kit({"pack", (dir / "in.png").string(), (dir / "WOOD.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("WOOD.pal written"), std::string::npos) << r.err;
+    const std::vector<uint8_t> expected = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
+    EXPECT_EQ(read_file(dir / "WOOD.pal"), expected);
+
+    r = run_shell(quote(kit_program()) + " palette " + quote((dir / "in.png").string()) + " - > " +
+                  quote((dir / "out.pal").string()));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "out.pal"), expected);
+
+    // Any bit depth has a palette; a picture without one is named as such.
+    write_png_fixture(dir / "four.png", png_kind::palette4, 16, 4, below_short_palette);
+    ASSERT_EQ(run_kit({"palette", (dir / "four.png").string(), (dir / "four.pal").string()}).exit_code, 0);
+    EXPECT_EQ(read_file(dir / "four.pal"), game_form_of_fixture(16));
+    write_png_fixture(dir / "rgb.png", png_kind::rgb8, 16, 4, below_short_palette);
+    r = run_kit({"palette", (dir / "rgb.png").string(), (dir / "rgb.pal").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("RGB picture; it has no palette"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "rgb.pal"));
+}
+
+TEST(PaletteCommands, PackKeepsAPaletteWithOtherColoursUnlessForced) {
+    scratch_dir dir;
+    write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
+                      below_short_palette);
+    const std::vector<uint8_t> other(768, 9);
+    write_file(dir / "WOOD.pal", other);
+    const std::string in = (dir / "in.png").string(), master = (dir / "WOOD.sdm").string();
+
+    run_result r = run_kit({"pack", in, master});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("WOOD.pal"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("-f"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir / "WOOD.pal"), other);
+    EXPECT_FALSE(fs::exists(dir / "WOOD.sdm"));  // nothing written
+
+    ASSERT_EQ(run_kit({"pack", "--no-palette", in, master}).exit_code, 0);
+    EXPECT_EQ(read_file(dir / "WOOD.pal"), other);
+
+    ASSERT_EQ(run_kit({"pack", "-f", in, master}).exit_code, 0);
+    EXPECT_EQ(read_file(dir / "WOOD.pal"), game_form_of_fixture(SHORT_PALETTE_ENTRIES));
+
+    // The same colours in another form are the same palette: no -f needed,
+    // and the file is left as it is.
+    fs::remove(dir / "WOOD.sdm");
+    std::string jasc = "JASC-PAL\n0100\n256\n";
+    const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c)
+            jasc += std::to_string(kit::vga_to_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
+    write_file(dir / "WOOD.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
+    r = run_kit({"pack", in, master});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("already the same"), std::string::npos) << r.err;
+}
+
+TEST(PaletteCommands, GrayscalePictureWritesNoPalette) {
+    scratch_dir dir;
+    write_png_fixture(dir / "gray.png", png_kind::gray8, PANORAMA_WIDTH, BAND_END_ROW, below_short_palette);
+    run_result r = run_kit({"pack", (dir / "gray.png").string(), (dir / "G.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("no palette"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "G.pal"));
+}
+
+TEST(PaletteCommands, APalettePngShowsTheColoursTheGameWouldShow) {
+    scratch_dir dir;
+    write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
+                      below_short_palette);
+    ASSERT_EQ(
+        run_kit({"pack", "--no-palette", (dir / "in.png").string(), (dir / "M.sdm").string()}).exit_code, 0);
+    run_result r = run_kit({"unpack", "--palette", (dir / "in.png").string(), (dir / "M.sdm").string(),
+                            (dir / "out.png").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const decoded_png out = read_png_fixture(dir / "out.png");
+    const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
+    ASSERT_EQ(out.palette.size(), 768u);
+    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], kit::vga_to_8bit(six[i])) << i;
+}
+
+}  // namespace
+}  // namespace kit_test
