@@ -57,6 +57,9 @@ void slide_input(encoder_state& s) {
     if (s.input_done) std::memset(s.input + s.window.filled, 0, INPUT_PADDING_BYTES);
 }
 
+// The caller's literal mode goes into header byte 0 as it stands.
+static_assert(LITERALS_BINARY == format::LITERAL_MODE_BINARY && LITERALS_CODED == format::LITERAL_MODE_CODED);
+
 }  // namespace
 
 status compress(const byte_source& source, const byte_sink& sink, void* work_area, uint16_t literal_mode,

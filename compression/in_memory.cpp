@@ -22,15 +22,31 @@ uint16_t read_span(void* context, uint8_t* buffer, uint16_t* count) {
     return n;
 }
 
-bool append_bytes(void* context, const uint8_t* buffer, uint16_t count) {
-    auto& out = *static_cast<std::vector<uint8_t>*>(context);
-    out.insert(out.end(), buffer, buffer + count);
-    return true;
-}
-
 // A chunk of 0 would read as the end of the input at once; take it as 1.
 uint16_t usable_chunk(uint16_t source_chunk) {
     return std::max<uint16_t>(source_chunk, 1);
+}
+
+struct capped_appender {
+    std::vector<uint8_t>& out;
+    std::size_t max_bytes;
+};
+
+// Takes a chunk whole or refuses it, so the result never exceeds the cap.
+bool append_bytes(void* context, const uint8_t* buffer, uint16_t count) {
+    auto& a = *static_cast<capped_appender*>(context);
+    if (count > a.max_bytes - a.out.size()) return false;
+    a.out.insert(a.out.end(), buffer, buffer + count);
+    return true;
+}
+
+result decompress_capped(std::span<const uint8_t> input, uint16_t source_chunk, std::size_t max_bytes) {
+    result r;
+    span_reader reader{input, usable_chunk(source_chunk)};
+    capped_appender appender{r.bytes, max_bytes};
+    const auto work = std::make_unique<uint8_t[]>(DECOMPRESS_WORK_BYTES);
+    r.code = decompress(byte_source{read_span, &reader}, byte_sink{append_bytes, &appender}, work.get());
+    return r;
 }
 
 }  // namespace
@@ -39,18 +55,19 @@ result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode, uin
                       int level, uint16_t source_chunk) {
     result r;
     span_reader reader{input, usable_chunk(source_chunk)};
+    capped_appender appender{r.bytes, SIZE_MAX};
     const auto work = std::make_unique<uint8_t[]>(COMPRESS_WORK_BYTES);
-    r.code = compress(byte_source{read_span, &reader}, byte_sink{append_bytes, &r.bytes}, work.get(),
+    r.code = compress(byte_source{read_span, &reader}, byte_sink{append_bytes, &appender}, work.get(),
                       literal_mode, dictionary_size, level);
     return r;
 }
 
 result decompress_bytes(std::span<const uint8_t> input, uint16_t source_chunk) {
-    result r;
-    span_reader reader{input, usable_chunk(source_chunk)};
-    const auto work = std::make_unique<uint8_t[]>(DECOMPRESS_WORK_BYTES);
-    r.code = decompress(byte_source{read_span, &reader}, byte_sink{append_bytes, &r.bytes}, work.get());
-    return r;
+    return decompress_capped(input, source_chunk, SIZE_MAX);
+}
+
+result decompress_bytes_at_most(std::span<const uint8_t> input, std::size_t max_bytes) {
+    return decompress_capped(input, UINT16_MAX, max_bytes);
 }
 
 }  // namespace packed

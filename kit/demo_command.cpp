@@ -7,11 +7,11 @@
 #include "demo_art/demo_picture.h"
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/file_io.h"
 #include "kit/game_directory.h"
 #include "kit/master_file.h"
 #include "kit/panorama_picture.h"
 #include "kit/portable_name.h"
-#include "kit/write_output.h"
 
 namespace kit {
 

@@ -28,16 +28,31 @@ std::string describe_errno(int error_number) {
     return text;
 }
 
-std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
-    out.clear();
-    int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "cannot open: " + describe_errno(errno);
+int open_input(const std::string& path, std::string& error) {
+    if (path == "-") return STDIN_FILENO;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open: " + describe_errno(errno);
+        return -1;
+    }
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (fd != STDIN_FILENO) ::close(fd);
-        return "is a directory";
+        ::close(fd);
+        error = "is a directory";
+        return -1;
     }
+    return fd;
+}
+
+void close_input(int fd) {
+    if (fd > STDIN_FILENO) ::close(fd);
+}
+
+std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
+    out.clear();
     std::string error;
+    const int fd = open_input(path, error);
+    if (fd < 0) return error;
     uint8_t buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -53,7 +68,7 @@ std::string read_file(const std::string& path, size_t max_bytes, std::vector<uin
         }
         out.insert(out.end(), buffer, buffer + n);
     }
-    if (fd != STDIN_FILENO) ::close(fd);
+    close_input(fd);
     if (!error.empty()) out.clear();
     return error;
 }
@@ -142,6 +157,40 @@ void output_file::discard() {
         temporary_.clear();
     }
     committed_ = true;  // nothing left to clean up
+}
+
+std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {
+    output_file out;
+    if (std::string error = out.open(path); !error.empty()) return error;
+    if (!out.write(bytes)) return "cannot write: " + out.error_text();
+    return out.commit();
+}
+
+uint16_t fd_reader::read(void* context, uint8_t* buffer, uint16_t* count) {
+    auto* self = static_cast<fd_reader*>(context);
+    uint16_t wanted = *count;
+    uint16_t got = 0;
+    // Fill the request where possible: a pipe hands over little at a time.
+    while (got < wanted && self->error == 0) {
+        ssize_t n = ::read(self->fd, buffer + got, wanted - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            self->error = errno;
+            break;
+        }
+        if (n == 0) break;
+        got = static_cast<uint16_t>(got + n);
+    }
+    self->bytes += got;
+    *count = got;
+    return got;
+}
+
+bool file_writer::write(void* context, const uint8_t* buffer, uint16_t count) {
+    auto* self = static_cast<file_writer*>(context);
+    if (!self->file->write(std::span<const uint8_t>(buffer, count))) return false;
+    self->bytes += count;
+    return true;
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
-// Whole-file reads with a size cap, and output files that appear only when
-// complete: written under a temporary name beside the target and renamed
-// into place by commit().
+// The kit's file I/O, all of it: inputs ("-" is stdin) read whole with a size
+// cap or streamed, output files that appear only when complete (written
+// under a temporary name beside the target and renamed into place by
+// commit()), and the compression library's callbacks over both.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "packed_stream.hpp"
+
 namespace kit {
+
+// Opens an input for reading. Returns the descriptor, or -1 with the error
+// text in error (a directory is refused).
+int open_input(const std::string& path, std::string& error);
+void close_input(int fd);
 
 // Reads the whole file ("-" is stdin). Returns an error text ("" on success);
 // a file longer than max_bytes is an error.
@@ -51,6 +59,28 @@ class output_file {
     int error_ = 0;
     std::string target_;
     std::string temporary_;  // empty when written directly
+};
+
+// Writes a whole buffer to a file that appears only when complete. Returns
+// an error text ("" on success).
+std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+
+// The library's source over an input descriptor, so that the stream commands
+// never hold a whole file.
+struct fd_reader {
+    int fd = -1;
+    int error = 0;  // errno of a failed read; the library then sees the end of input
+    uint64_t bytes = 0;
+    packed::byte_source source() { return {&read, this}; }
+    static uint16_t read(void* context, uint8_t* buffer, uint16_t* count);
+};
+
+// The library's sink into an output file.
+struct file_writer {
+    output_file* file = nullptr;
+    uint64_t bytes = 0;
+    packed::byte_sink sink() { return {&write, this}; }
+    static bool write(void* context, const uint8_t* buffer, uint16_t count);
 };
 
 }  // namespace kit

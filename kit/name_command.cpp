@@ -11,7 +11,6 @@
 #include "kit/game_directory.h"
 #include "kit/portable_name.h"
 #include "kit/stadium_lookup.h"
-#include "kit/write_output.h"
 
 namespace kit {
 

@@ -11,7 +11,6 @@
 #include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_picture.h"
-#include "kit/write_output.h"
 
 namespace kit {
 

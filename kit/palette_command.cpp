@@ -8,7 +8,6 @@
 #include "kit/output_guard.h"
 #include "kit/palette.h"
 #include "kit/png_io.h"
-#include "kit/write_output.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
 #include "kit/stream_ends.h"
 
 #include "kit/cli.h"
-#include "kit/stream_input.h"
+#include "kit/file_io.h"
 
 namespace kit {
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "kit/byte_streams.h"
 #include "kit/file_io.h"
 
 namespace kit {

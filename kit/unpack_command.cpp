@@ -11,7 +11,6 @@
 #include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/png_io.h"
-#include "kit/write_output.h"
 #include "stadium_files/geometry.h"
 
 namespace kit {

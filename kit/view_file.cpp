@@ -1,44 +1,17 @@
 #include "kit/view_file.h"
 
-#include <cstring>
-#include <memory>
+#include <utility>
 
-#include "kit/memory_source.h"
 #include "packed_stream.hpp"
 
 namespace kit {
 
 namespace {
 
-// Collects at most VIEW_BYTES bytes and refuses more, so that a chunk
-// that expands too far cannot take memory.
-struct view_collector {
-    uint8_t* view;
-    size_t length = 0;
-    bool overflowed = false;
-    static bool write(void* context, const uint8_t* buffer, uint16_t count) {
-        auto* self = static_cast<view_collector*>(context);
-        if (count > VIEW_BYTES - self->length) {
-            self->overflowed = true;
-            return false;
-        }
-        std::memcpy(self->view + self->length, buffer, count);
-        self->length += count;
-        return true;
-    }
-};
-
-struct decode_result {
-    packed::status code;
-    size_t length;
-    bool overflowed;
-};
-
-decode_result decode_chunk(std::span<const uint8_t> chunk, uint8_t* view, void* work) {
-    memory_source reader{chunk};
-    view_collector collector{view};
-    packed::status st = packed::decompress(reader.source(), {&view_collector::write, &collector}, work);
-    return {st, collector.length, collector.overflowed};
+// What a chunk decodes to, at most VIEW_BYTES bytes, so that a chunk that
+// expands too far cannot take memory: more stops with output_failed.
+packed::result decode_chunk(std::span<const uint8_t> chunk) {
+    return packed::decompress_bytes_at_most(chunk, VIEW_BYTES);
 }
 
 std::string view_label(unsigned v, const view_chunk& c) {
@@ -48,14 +21,13 @@ std::string view_label(unsigned v, const view_chunk& c) {
 
 // The shortest prefix of a sound chunk that still decodes: the stream's own
 // length. A stream ends at its end marker, so any longer prefix decodes too.
-size_t stream_length(std::span<const uint8_t> chunk, uint8_t* scratch, void* work) {
+size_t stream_length(std::span<const uint8_t> chunk) {
     size_t low = 0, high = chunk.size();  // prefix high decodes, prefix low does not
     // The usual case, a chunk that is exactly its stream, costs one decode.
-    if (high == 0 || decode_chunk(chunk.first(high - 1), scratch, work).code != packed::status::ok)
-        return high;
+    if (high == 0 || decode_chunk(chunk.first(high - 1)).code != packed::status::ok) return high;
     while (high - low > 1) {
         size_t mid = low + (high - low) / 2;
-        if (decode_chunk(chunk.first(mid), scratch, work).code == packed::status::ok)
+        if (decode_chunk(chunk.first(mid)).code == packed::status::ok)
             high = mid;
         else
             low = mid;
@@ -76,22 +48,20 @@ std::string check_file(std::span<const uint8_t> file, bool keep_views, view_file
                std::to_string(sum + TRAILER_BYTES);
     }
 
-    auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
-    auto scratch = std::make_unique<uint8_t[]>(VIEW_BYTES);
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
         const view_chunk& c = report.chunks[v];
         std::span<const uint8_t> chunk = file.subspan(c.offset, c.packed_size);
-        decode_result r = decode_chunk(chunk, scratch.get(), work.get());
-        if (r.overflowed)
+        packed::result r = decode_chunk(chunk);
+        if (r.code == packed::status::output_failed)
             return view_label(v, c) + ": decodes to more than " + std::to_string(VIEW_BYTES) + " bytes";
         if (r.code != packed::status::ok)
             return view_label(v, c) + ": does not decode: " + packed::status_text(r.code) + " after " +
-                   std::to_string(r.length) + " bytes";
-        if (r.length != VIEW_BYTES)
-            return view_label(v, c) + ": decodes to " + std::to_string(r.length) + " bytes, not " +
+                   std::to_string(r.bytes.size()) + " bytes";
+        if (r.bytes.size() != VIEW_BYTES)
+            return view_label(v, c) + ": decodes to " + std::to_string(r.bytes.size()) + " bytes, not " +
                    std::to_string(VIEW_BYTES);
-        if (keep_views) report.views[v].assign(scratch.get(), scratch.get() + VIEW_BYTES);
-        size_t used = stream_length(chunk, scratch.get(), work.get());
+        if (keep_views) report.views[v] = std::move(r.bytes);
+        size_t used = stream_length(chunk);
         if (used != chunk.size())
             return view_label(v, c) + ": " + std::to_string(chunk.size() - used) +
                    " bytes after the end of its stream";

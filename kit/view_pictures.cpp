@@ -4,8 +4,8 @@
 
 #include "kit/cli.h"
 #include "kit/contact_sheet.h"
+#include "kit/file_io.h"
 #include "kit/png_io.h"
-#include "kit/write_output.h"
 
 namespace kit {
 

@@ -87,4 +87,9 @@ result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode = LI
                       uint16_t source_chunk = UINT16_MAX);
 result decompress_bytes(std::span<const uint8_t> input, uint16_t source_chunk = UINT16_MAX);
 
+// Decompresses at most max_bytes: a stream that unpacks to more stops with
+// status::output_failed and the bytes of the chunks that fitted (a hostile
+// stream can expand a lot).
+result decompress_bytes_at_most(std::span<const uint8_t> input, std::size_t max_bytes);
+
 }  // namespace packed
