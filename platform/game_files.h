@@ -5,8 +5,10 @@
 
 // Opens the file named by a backslash path (see host_path) with a stdio mode
 // ("rb", "wb", "r+b"). An existing case-insensitive match is used, also for
-// writing, so a file is never created beside a differently cased one.
-// Returns nullptr when the file cannot be opened.
+// writing, so a file is never created beside a differently cased one. The
+// open never blocks, and anything but a regular file (a directory, FIFO,
+// device or socket) is refused. Returns nullptr when the file cannot be
+// opened, with errno set (ENOMEM when memory ran out).
 std::FILE* open_game_file(const char* dos_path, const char* mode);
 
 // Deletes the file named by a backslash path. Returns false when it could not.

@@ -5,14 +5,15 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/signals.h"
+
 namespace {
 
 // The settings to put back, shared with the signal handler.
 termios saved_settings;
 volatile sig_atomic_t settings_changed = 0;
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction saved_actions[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]];
+struct sigaction saved_actions[ENDING_SIGNAL_COUNT];
 
 void restore_settings() {
     if (settings_changed) {
@@ -45,7 +46,7 @@ void wait_for_key() {
     struct sigaction action = {};
     action.sa_handler = on_ending_signal;
     sigemptyset(&action.sa_mask);
-    for (unsigned i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+    for (unsigned i = 0; i < ENDING_SIGNAL_COUNT; ++i)
         sigaction(ENDING_SIGNALS[i], &action, &saved_actions[i]);
 
     termios one_key = saved_settings;
@@ -58,6 +59,6 @@ void wait_for_key() {
     read_one_byte();
 
     restore_settings();
-    for (unsigned i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+    for (unsigned i = 0; i < ENDING_SIGNAL_COUNT; ++i)
         sigaction(ENDING_SIGNALS[i], &saved_actions[i], nullptr);
 }

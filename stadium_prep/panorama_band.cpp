@@ -1,5 +1,6 @@
 #include "stadium_prep/panorama_band.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "packed_stream.hpp"
@@ -28,6 +29,8 @@ void load_panorama_band(const char* name) {
     master_file_path(name, path);
 
     master_file = open_game_file(path, "rb");
+    // Not a missing master file: blank views would pass for the stadium.
+    if (!master_file && errno == ENOMEM) report_out_of_memory();
     if (!master_file) return;
 
     panorama_offset = 0;

@@ -1,11 +1,13 @@
 #include "stadium_prep/prepare_stadium.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/game_files.h"
 #include "platform/key_wait.h"
+#include "platform/signals.h"
 #include "platform/video_mode.h"
 #include "stadium_files/control_record.h"
 #include "stadium_files/file_names.h"
@@ -16,6 +18,7 @@
 #include "stadium_prep/view_file.h"
 
 int prepare_stadium() {
+    ignore_write_signals();
     console_setup();
     set_video_mode(VIDEO_MODE_TEXT_80X25);
     console_print("\n\nCreating Temporary Stadium File");
@@ -24,6 +27,9 @@ int prepare_stadium() {
     // The stadium name. Without a game state file there is nothing to prepare.
     auto* game_state = static_cast<uint8_t*>(take_block(GAME_STATE_BYTES));
     std::FILE* state_file = open_game_file(GAME_STATE_FILE, "rb");
+    // Taken for a missing file, a lack of memory would end the run as a
+    // success with nothing prepared.
+    if (!state_file && errno == ENOMEM) report_out_of_memory();
     if (state_file) {
         const std::size_t bytes_read = std::fread(game_state, 1, GAME_STATE_BYTES, state_file);
         std::fclose(state_file);
@@ -39,28 +45,26 @@ int prepare_stadium() {
 
     if (!failure_flag) return 0;
 
-    // Failure report. The game learns of the failure through bytes 0 and 1 of
-    // its control record; the rest of the record is written back as it was.
-    // Bytes a short record lacks are written as zero rather than as whatever
-    // the block held.
-    auto* control = static_cast<uint8_t*>(take_block(CONTROL_BYTES));
-    std::memset(control, 0, CONTROL_BYTES);
-    if (std::FILE* record = open_game_file(CONTROL_FILE, "rb")) {
-        std::fread(control, 1, CONTROL_BYTES, record);
-        std::fclose(record);
-        mark_preparation_failed(control);
-        // Rewritten in place: truncating first could leave the game an empty
-        // record if the write then failed on the full disk.
-        if ((record = open_game_file(CONTROL_FILE, "r+b"))) {
-            std::fwrite(control, 1, CONTROL_BYTES, record);
-            std::fclose(record);
-        }
-    }
-    release_block(control);
-
-    // The incomplete file must not be read by the game, also when the record
-    // could not be updated.
+    // Failure report. The view file goes first: the game must not read an
+    // incomplete one (or an old one of another stadium), also when the
+    // record cannot be updated, and on a full disk its room is what lets the
+    // record be written at all.
     delete_game_file(VIEW_FILE_PATH);
+
+    // The game learns of the failure through bytes 0 and 1 of its control
+    // record; the rest of the record is written back as it was. Bytes a
+    // short record lacks are written as zero. Rewritten in place: truncating
+    // first could leave the game an empty record if the write then failed.
+    // A static block, so that the report needs no memory.
+    static uint8_t control[CONTROL_BYTES];
+    if (std::FILE* record = open_game_file(CONTROL_FILE, "r+b")) {
+        std::fread(control, 1, CONTROL_BYTES, record);
+        mark_preparation_failed(control);
+        // A record that cannot be written stays as it was; the report on the
+        // screen still shows and the exit status still says so.
+        if (std::fseek(record, 0, SEEK_SET) == 0) std::fwrite(control, 1, CONTROL_BYTES, record);
+        std::fclose(record);
+    }
 
     set_video_mode(VIDEO_MODE_TEXT_80X25);
     console_print("\nERROR!!!");

@@ -5,12 +5,12 @@
 #include "packed_stream.hpp"
 #include "stadium_files/view_cutter.h"
 #include "stadium_prep/failure_flag.h"
-#include "stadium_prep/heap_block.h"
 #include "stadium_prep/panorama_band.h"
 
 uint8_t view_buffer[VIEW_BYTES];
 uint8_t* packed_area;
 uint32_t packed_capacity;
+void* compress_work_area;
 uint32_t view_read_offset;
 uint32_t packed_length;
 uint16_t packed_size[VIEW_COUNT];
@@ -25,16 +25,14 @@ uint16_t dictionary_size;
 
 void compress_view(uint8_t v) {
     cut_table_view(panorama_band, v, view_buffer);
-    void* work_area = take_block(packed::COMPRESS_WORK_BYTES);
 
     literal_mode = packed::LITERALS_BINARY;
     dictionary_size = 4096;
     packed_length = 0;
     view_read_offset = 0;
-    packed::compress(view_source, packed_sink, work_area, &literal_mode, &dictionary_size);
+    packed::compress(view_source, packed_sink, compress_work_area, &literal_mode, &dictionary_size);
 
     packed_size[v] = static_cast<uint16_t>(packed_length);
-    release_block(work_area);
 
     if (packed_length > PACKED_SIZE_LIMIT) {
         failure_flag = 1;
@@ -53,10 +51,6 @@ uint16_t view_source(uint8_t* buffer, uint16_t* count) {
 
 void packed_sink(uint8_t* buffer, uint16_t* count) {
     const uint32_t n = *count;
-    if (packed_length + n > packed_capacity && packed_capacity < PACKED_SIZE_LIMIT) {
-        packed_area = static_cast<uint8_t*>(grow_block(packed_area, PACKED_SIZE_LIMIT));
-        packed_capacity = PACKED_SIZE_LIMIT;
-    }
     if (packed_length < packed_capacity) {
         const uint32_t room = packed_capacity - packed_length;
         std::memcpy(packed_area + packed_length, buffer, n < room ? n : room);

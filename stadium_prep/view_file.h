@@ -1,9 +1,27 @@
 // Writing the stadium view file the game reads.
 #pragma once
 
-// Creates (or overwrites) "stadiums\stadium.cpd" and writes the seven views,
-// each packed on its own, then the little-endian 16-bit size of each. Prints
-// one dot per view. Any byte that does not reach the file, including through a
-// failed flush or close, sets failure_flag; the remaining views and the sizes
-// are still attempted. When the file cannot be created nothing happens.
+#include <string_view>
+
+#include "stadium_files/file_names.h"
+
+// The name the view file is written under until it is whole and on the disk,
+// beside it. Fixed, so a file left by a run that was killed outright is
+// simply replaced by the next run.
+inline constexpr char VIEW_FILE_TEMPORARY_PATH[] = "stadiums\\stadium.new";
+static_assert(std::string_view(VIEW_FILE_TEMPORARY_PATH).starts_with(std::string_view(STADIUMS_DIRECTORY)) &&
+                  VIEW_FILE_TEMPORARY_PATH[sizeof STADIUMS_DIRECTORY - 1] == '\\',
+              "the temporary file is in the stadiums directory, beside the view file");
+
+// Writes the seven views of "stadiums\stadium.cpd", each packed on its own,
+// then the little-endian 16-bit size of each, and puts the file in place of
+// the old one only once it is complete. Prints one dot per view.
+//
+// When the file may not be written (no stadiums directory, a read-only file
+// or directory, a name taken by something that is not a regular file)
+// nothing happens and the old file stays. Any byte that does not reach the
+// disk, and running out of space, quota or file handles on the way, sets
+// failure_flag; the remaining views and the sizes are still attempted, and
+// then no view file and no temporary file is left. Running out of memory
+// ends the run before the view file is touched.
 void write_view_file();

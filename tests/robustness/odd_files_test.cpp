@@ -4,8 +4,11 @@
 // control record. What each must do is stated by its test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
+#include "game_outcome.h"
 #include "stadium_files/geometry.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/stream_writer.h"
@@ -198,6 +201,80 @@ TEST(odd_files, the_failure_report_copes_with_odd_control_records) {
             EXPECT_EQ(fixture::read_file(game / "control"), c.control_after);
         }
     }
+}
+
+// A FIFO in a file's place is not the file. Opened as one, it would hold the
+// tool for ever (for reading until someone writes, for writing until someone
+// reads); refused, it is treated as a directory there would be. The timeout
+// only turns a hang into a failure.
+TEST(odd_files, a_fifo_in_place_of_a_game_file_never_holds_the_tool) {
+    const struct {
+        const char* what;
+        const char* file;
+        uint64_t file_size_limit;
+        std::string output;
+    } cases[] = {
+        // As without a game state file: nothing is prepared.
+        {"game state", "game.tmp", 0, fixture::OPENING_TEXT},
+        // As a master file that cannot be read: blank views.
+        {"master file", "stadiums/wood.sdm", 0, fixture::OPENING_TEXT + fixture::SEVEN_DOTS},
+        // As a view file that cannot be created: the stage is skipped.
+        {"view file", "stadiums/stadium.cpd", 0, fixture::OPENING_TEXT},
+        {"temporary view file", "stadiums/stadium.new", 0, fixture::OPENING_TEXT},
+        // As a control record that is a directory: the report goes on without it.
+        {"control record", "control", FULL_DISK,
+         fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game);
+        fs::remove(game / c.file);
+        ASSERT_EQ(mkfifo((game / c.file).c_str(), 0666), 0);
+        const auto run =
+            fixture::run_tool(game.path(), {.file_size_limit = c.file_size_limit, .timeout_seconds = 20});
+        EXPECT_EQ(run.signal, 0) << "SIGALRM (14) is the timeout";
+        EXPECT_EQ(run.exit_status, c.file_size_limit ? 1 : 0);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_TRUE(fs::is_fifo(game / c.file));
+        if (c.output == fixture::OPENING_TEXT + fixture::SEVEN_DOTS) {
+            EXPECT_EQ(fixture::view_file_problem(fixture::read_file(game / "stadiums/stadium.cpd"),
+                                                 std::vector<bytes>(VIEW_COUNT, bytes(VIEW_BYTES, 0))),
+                      "");
+        }
+        if (c.file_size_limit) {
+            EXPECT_FALSE(fixture::file_exists(game / "stadiums/stadium.cpd"));
+        }
+    }
+}
+
+// The dots go to a reader that is gone: the tool still prepares the file
+// and says it did, by its exit status.
+TEST(odd_files, a_closed_output_pipe_still_gives_a_sound_file_and_exit_0) {
+    fixture::scratch_dir game;
+    make_game(game);
+    const auto run = fixture::run_tool(game.path(), {.output_closed = true});
+    std::vector<bytes> views;
+    for (uint32_t v = 0; v < VIEW_COUNT; ++v) views.push_back(fixture::expected_view(picture(), v));
+    EXPECT_EQ(fixture::outcome_problem(game, run, views, CONTROL, {"wood.sdm"}), "");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+// Out of file handles when the view file is to be made is a failure like a
+// full disk, not a file that may not be made: the game must not go on with
+// the old view file of another stadium.
+TEST(odd_files, running_out_of_file_handles_for_the_view_file_is_a_failure) {
+    fixture::scratch_dir game;
+    make_game(game);
+    fixture::write_file(game / "stadiums/stadium.cpd", OLD_VIEW_FILE);
+    // Standard input, output and error, and the one the tool keeps on the
+    // stadiums directory while it writes.
+    const auto run = fixture::run_tool(game.path(), {.open_files_limit = 4});
+    EXPECT_EQ(run.exit_status, 1) << run.errors;
+    EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::DISK_SPACE_REPORT);
+    EXPECT_FALSE(fixture::file_exists(game / "stadiums/stadium.cpd"));
+    EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
+    EXPECT_EQ(fixture::stadium_entries(game), std::vector<std::string>{"wood.sdm"});
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The compressor's callbacks: the view is handed over once and then ends; the
-// packed area grows for a view that packs larger than itself and never takes
-// more than the size trailer can record.
+// packed area takes no more than the size trailer can record.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,7 +27,7 @@ TEST(view_source, hands_over_the_view_once_then_ends) {
     EXPECT_EQ(view_source(buffer, &count), 0);
 }
 
-TEST(packed_sink, grows_up_to_the_trailer_limit_and_counts_the_rest) {
+TEST(packed_sink, stores_up_to_the_trailer_limit_and_counts_the_rest) {
     packed_area = static_cast<uint8_t*>(take_block(PACKED_AREA_BYTES));
     packed_capacity = PACKED_AREA_BYTES;
     packed_length = 0;

@@ -1,0 +1,112 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+file_outcome outcome_of(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FILE_ABSENT;
+        case ENOSPC:
+        case EDQUOT:
+        case EMFILE:
+        case ENFILE:
+        case EFBIG:
+        case EIO:
+            return FILE_NO_ROOM;
+        case ENOMEM:
+            return FILE_NO_MEMORY;
+        default:
+            return FILE_REFUSED;
+    }
+}
+
+// Opens without blocking (a FIFO in a file's place would wait for a reader),
+// refuses anything but a regular file, then makes the handle block as usual.
+int open_regular(const char* path, int flags, mode_t mode, file_outcome* outcome) {
+    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        *outcome = outcome_of(errno);
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        *outcome = FILE_REFUSED;
+        return -1;
+    }
+    *outcome = FILE_DONE;
+    return fd;
+}
+
+}  // namespace
+
+file_outcome check_writable(const char* path, uint32_t* mode) {
+    file_outcome outcome;
+    const int fd = open_regular(path, O_WRONLY, 0, &outcome);
+    if (fd < 0) return outcome;
+    struct stat status;
+    if (fstat(fd, &status) == 0) *mode = status.st_mode & 0777;
+    close(fd);
+    return FILE_DONE;
+}
+
+file_outcome create_output(const char* path, uint32_t mode, int* handle) {
+    file_outcome outcome;
+    *handle = open_regular(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode, &outcome);
+    return outcome;
+}
+
+file_outcome write_output(int handle, const uint8_t* bytes, uint32_t count) {
+    while (count > 0) {
+        const ssize_t n = write(handle, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would only be retried for ever.
+        if (n <= 0) return n == 0 ? FILE_NO_ROOM : outcome_of(errno);
+        bytes += n;
+        count -= static_cast<uint32_t>(n);
+    }
+    return FILE_DONE;
+}
+
+file_outcome finish_output(int handle) {
+    file_outcome outcome = FILE_DONE;
+    if (fsync(handle) != 0) outcome = outcome_of(errno);
+    if (close(handle) != 0 && outcome == FILE_DONE && errno != EINTR) outcome = outcome_of(errno);
+    return outcome == FILE_ABSENT ? FILE_NO_ROOM : outcome;
+}
+
+file_outcome rename_file(const char* from, const char* to) {
+    return std::rename(from, to) == 0 ? FILE_DONE : outcome_of(errno);
+}
+
+file_outcome remove_file(const char* path) {
+    return unlink(path) == 0 ? FILE_DONE : outcome_of(errno);
+}
+
+int lock_directory(const char* path, file_outcome* outcome) {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *outcome = outcome_of(errno);
+        return -1;
+    }
+    // A lock that cannot be had (a file system without them) leaves the
+    // directory as shared as it always was; a signal while waiting is retried.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    *outcome = FILE_DONE;
+    return fd;
+}
+
+void unlock_directory(int handle) {
+    fsync(handle);
+    close(handle);
+}

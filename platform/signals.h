@@ -1,0 +1,23 @@
+// Signal dispositions of the tool.
+#pragma once
+
+#include <csignal>
+
+// The signals that end the program at a user's or the system's request and
+// that the program may tidy up for before it ends.
+inline constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+inline constexpr unsigned ENDING_SIGNAL_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
+
+// A closed output pipe and a file size limit then show as failed writes,
+// which the tool reports, instead of ending it on the spot.
+void ignore_write_signals();
+
+// From now until the next call, an ending signal first removes the file at
+// this host path, then ends the program as it would have. nullptr: no file.
+// Call with the ending signals held, so that the file and the name agree.
+void remove_on_ending_signal(const char* path);
+
+// Holds back the ending signals (they wait, and arrive at the release), so
+// that a file and what the signal handler knows of it change together.
+void hold_ending_signals();
+void release_ending_signals();
