@@ -22,31 +22,30 @@ uint16_t read_span(void* context, uint8_t* buffer, uint16_t* count) {
     return n;
 }
 
+struct capped_output {
+    std::vector<uint8_t>& bytes;
+    std::size_t cap;
+    bool over_cap = false;
+};
+
+// Takes what fits under the cap; a chunk that does not fit whole is refused
+// after its first bytes, so the result is the same whatever the chunking.
+bool append_bytes(void* context, const uint8_t* buffer, uint16_t count) {
+    auto& out = *static_cast<capped_output*>(context);
+    const std::size_t room = out.cap - out.bytes.size();
+    out.over_cap = count > room;
+    const std::size_t taken = out.over_cap ? room : count;
+    out.bytes.insert(out.bytes.end(), buffer, buffer + taken);
+    return !out.over_cap;
+}
+
+status cap_status(status s, const capped_output& out) {
+    return s == status::output_failed && out.over_cap ? status::output_too_small : s;
+}
+
 // A chunk of 0 would read as the end of the input at once; take it as 1.
 uint16_t usable_chunk(uint16_t source_chunk) {
     return std::max<uint16_t>(source_chunk, 1);
-}
-
-struct capped_appender {
-    std::vector<uint8_t>& out;
-    std::size_t max_bytes;
-};
-
-// Takes a chunk whole or refuses it, so the result never exceeds the cap.
-bool append_bytes(void* context, const uint8_t* buffer, uint16_t count) {
-    auto& a = *static_cast<capped_appender*>(context);
-    if (count > a.max_bytes - a.out.size()) return false;
-    a.out.insert(a.out.end(), buffer, buffer + count);
-    return true;
-}
-
-result decompress_capped(std::span<const uint8_t> input, uint16_t source_chunk, std::size_t max_bytes) {
-    result r;
-    span_reader reader{input, usable_chunk(source_chunk)};
-    capped_appender appender{r.bytes, max_bytes};
-    const auto work = std::make_unique<uint8_t[]>(DECOMPRESS_WORK_BYTES);
-    r.code = decompress(byte_source{read_span, &reader}, byte_sink{append_bytes, &appender}, work.get());
-    return r;
 }
 
 }  // namespace
@@ -55,19 +54,21 @@ result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode, uin
                       int level, uint16_t source_chunk) {
     result r;
     span_reader reader{input, usable_chunk(source_chunk)};
-    capped_appender appender{r.bytes, SIZE_MAX};
     const auto work = std::make_unique<uint8_t[]>(COMPRESS_WORK_BYTES);
-    r.code = compress(byte_source{read_span, &reader}, byte_sink{append_bytes, &appender}, work.get(),
+    capped_output out{r.bytes, SIZE_MAX};
+    r.code = compress(byte_source{read_span, &reader}, byte_sink{append_bytes, &out}, work.get(),
                       literal_mode, dictionary_size, level);
     return r;
 }
 
-result decompress_bytes(std::span<const uint8_t> input, uint16_t source_chunk) {
-    return decompress_capped(input, source_chunk, SIZE_MAX);
-}
-
-result decompress_bytes_at_most(std::span<const uint8_t> input, std::size_t max_bytes) {
-    return decompress_capped(input, UINT16_MAX, max_bytes);
+result decompress_bytes(std::span<const uint8_t> input, std::size_t max_output, uint16_t source_chunk) {
+    result r;
+    span_reader reader{input, usable_chunk(source_chunk)};
+    const auto work = std::make_unique<uint8_t[]>(DECOMPRESS_WORK_BYTES);
+    capped_output out{r.bytes, max_output};
+    r.code = cap_status(
+        decompress(byte_source{read_span, &reader}, byte_sink{append_bytes, &out}, work.get()), out);
+    return r;
 }
 
 }  // namespace packed

@@ -7,7 +7,8 @@ const char* status_text(status s) {
         case status::ok:
             return "ok";
         case status::invalid_parameters:
-            return "invalid literal mode or dictionary size";
+            return "invalid parameters: literal mode, dictionary size or level not supported, or a null "
+                   "pointer";
         case status::bad_header:
             return "damaged stream: bad header";
         case status::distance_too_far:
@@ -16,8 +17,17 @@ const char* status_text(status s) {
             return "input ended before the end marker";
         case status::output_failed:
             return "output could not be written";
+        case status::output_too_small:
+            return "output does not fit in the space given";
+        case status::out_of_memory:
+            return "out of memory for the work area";
     }
     return "unknown status";
 }
 
 }  // namespace packed
+
+extern "C" const char* packed_status_text(int status) {
+    if (status < PACKED_OK || status > PACKED_OUT_OF_MEMORY) return "unknown status";
+    return packed::status_text(static_cast<packed::status>(status));
+}

@@ -1,5 +1,7 @@
 // decompress on arbitrary bytes with arbitrary source chunking, checked
-// against the reference decoder: same status, same delivered bytes.
+// against the reference decoder: same status, same delivered bytes. The
+// buffer decoder is checked on the same bytes, into an output exactly as
+// large as the reference's and into one a byte smaller.
 //
 // Control bytes: [flags] [n chunk sizes...] then the stream.
 //   flags bits 0-1: number of chunk size bytes (0 = the source hands over all it is asked for)
@@ -13,6 +15,7 @@
 
 #include "fuzz/fuzz_callbacks.h"
 #include "fuzz/fuzz_input.h"
+#include "packed_stream.h"
 #include "packed_stream.hpp"
 #include "tests/support/reference_decoder.h"
 
@@ -22,6 +25,32 @@ using fuzz::plain_sink;
 using fuzz::plain_source;
 using fuzz::plain_write;
 using fuzz::refusing_sink;
+
+namespace {
+
+void check_buffer_decoder(std::span<const uint8_t> stream, const reference::decoded& expected) {
+    const std::size_t n = expected.bytes.size();
+    // Exact-size allocations: a write past the capacity is a heap overflow.
+    std::unique_ptr<uint8_t[]> out(new uint8_t[n + 1]);
+    std::size_t size = 0, used = 0;
+    const int got = packed_decompress_buffer(stream.data(), stream.size(), out.get(), n, &size, &used);
+    fuzz::check(got == static_cast<int>(expected.code),
+                "the buffer decoder's status differs from the reference's");
+    fuzz::check(size == n && std::equal(out.get(), out.get() + n, expected.bytes.begin()),
+                "the buffer decoder's bytes differ from the reference's");
+    if (got == PACKED_OK)
+        fuzz::check(used == 2 + (expected.stream_bits + 7) / 8,
+                    "the buffer decoder miscounts the stream's bytes");
+    if (n == 0) return;
+    std::unique_ptr<uint8_t[]> short_out(new uint8_t[n - 1]);
+    fuzz::check(packed_decompress_buffer(stream.data(), stream.size(), short_out.get(), n - 1, &size,
+                                         &used) == PACKED_OUTPUT_TOO_SMALL,
+                "a short output did not give PACKED_OUTPUT_TOO_SMALL");
+    fuzz::check(size < n && std::equal(short_out.get(), short_out.get() + size, expected.bytes.begin()),
+                "the bytes before a short output ran out differ from the reference's");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::input in(data, size);
@@ -54,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     const auto expected = reference::decode(source.stream);
+    check_buffer_decoder(source.stream, expected);
     if (sink.refused) {
         fuzz::check(got == packed::status::output_failed, "a refused write did not end in output_failed");
         sink.bytes.insert(sink.bytes.end(), sink.offered.begin(), sink.offered.end());

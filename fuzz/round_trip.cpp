@@ -1,8 +1,9 @@
 // compress then decompress under every literal mode, dictionary size, level
 // and chunking: the stream must decode to the input (checked by the library
 // and by the reference decoder), carry the header asked for, and end with the
-// end marker and zero padding and nothing after. Bad parameters must be
-// refused before any input is read.
+// end marker and zero padding and nothing after, within the size bound; the
+// buffer decoder must read it back and count its bytes exactly. Bad
+// parameters must be refused before any input is read.
 //
 // Control bytes: [params] [level] [source chunk] [repeat] then the data.
 //   params bits 0-1: literal mode 0, 1, or (2, 3) an undefined mode
@@ -17,6 +18,7 @@
 
 #include "fuzz/fuzz_callbacks.h"
 #include "fuzz/fuzz_input.h"
+#include "packed_stream.h"
 #include "packed_stream.hpp"
 #include "tests/support/reference_decoder.h"
 
@@ -91,8 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (reference.stream_bits % 8)
         fuzz::check((stream.back() >> (reference.stream_bits % 8)) == 0, "the padding bits are not zero");
 
-    const auto back = packed::decompress_bytes(stream, chunk);
+    fuzz::check(stream.size() <= packed_compress_bound(original.size(), mode),
+                "the stream outgrew the bound");
+
+    const auto back = packed::decompress_bytes(stream, SIZE_MAX, chunk);
     fuzz::check(back.code == packed::status::ok, "the library rejects its own stream");
     fuzz::check(back.bytes == original, "the library reads other bytes back");
+
+    // Followed by other bytes, as when streams lie back to back.
+    std::vector<uint8_t> joined = stream;
+    joined.insert(joined.end(), original.begin(),
+                  original.begin() + std::min<std::size_t>(original.size(), 9));
+    std::vector<uint8_t> out(original.size());
+    std::size_t decoded = 0, used = 0;
+    fuzz::check(packed_decompress_buffer(joined.data(), joined.size(), out.data(), out.size(), &decoded,
+                                         &used) == PACKED_OK &&
+                    out == original,
+                "the buffer decoder reads other bytes back");
+    fuzz::check(used == stream.size(), "the buffer decoder miscounts the stream's bytes");
     return 0;
 }

@@ -12,9 +12,8 @@ packed::result pack_master(std::span<const uint8_t> panorama) {
 }
 
 unpacked_master unpack_master(std::span<const uint8_t> master, size_t max_bytes) {
-    packed::result r = packed::decompress_bytes_at_most(master, max_bytes);
-    // The library refuses output only at the cap.
-    return {r.code, r.code == packed::status::output_failed, std::move(r.bytes)};
+    packed::result r = packed::decompress_bytes(master, max_bytes);
+    return {r.code, r.code == packed::status::output_too_small, std::move(r.bytes)};
 }
 
 }  // namespace kit

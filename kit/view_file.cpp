@@ -9,9 +9,9 @@ namespace kit {
 namespace {
 
 // What a chunk decodes to, at most VIEW_BYTES bytes, so that a chunk that
-// expands too far cannot take memory: more stops with output_failed.
+// expands too far cannot take memory: more stops with output_too_small.
 packed::result decode_chunk(std::span<const uint8_t> chunk) {
-    return packed::decompress_bytes_at_most(chunk, VIEW_BYTES);
+    return packed::decompress_bytes(chunk, VIEW_BYTES);
 }
 
 std::string view_label(unsigned v, const view_chunk& c) {
@@ -52,7 +52,7 @@ std::string check_file(std::span<const uint8_t> file, bool keep_views, view_file
         const view_chunk& c = report.chunks[v];
         std::span<const uint8_t> chunk = file.subspan(c.offset, c.packed_size);
         packed::result r = decode_chunk(chunk);
-        if (r.code == packed::status::output_failed)
+        if (r.code == packed::status::output_too_small)
             return view_label(v, c) + ": decodes to more than " + std::to_string(VIEW_BYTES) + " bytes";
         if (r.code != packed::status::ok)
             return view_label(v, c) + ": does not decode: " + packed::status_text(r.code) + " after " +

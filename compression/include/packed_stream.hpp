@@ -1,10 +1,14 @@
-// The packed stream library: compress and decompress through caller-supplied
-// source and sink callbacks, with all state in a caller-supplied work area.
+// The packed stream library, C++ interface: compress and decompress through
+// caller-supplied source and sink callbacks, with all state in a
+// caller-supplied work area, and whole-buffer helpers over them.
 //
-// The library never allocates. It reads its input only through the source,
-// calls source and sink as often as it likes with chunk sizes of its own
-// choosing, and has delivered all of its output, in order, through the sink
-// before it returns.
+// The callback operations never allocate. They read their input only
+// through the source, call source and sink as often as they like with chunk
+// sizes of their own choosing, and have delivered all of their output, in
+// order, through the sink before they return. There is no global state: any
+// number of threads may run them at once, each with its own work area. The
+// C interface (packed_stream.h, included here) adds the buffer functions,
+// the size bound and the version.
 #pragma once
 
 #include <cstddef>
@@ -12,35 +16,44 @@
 #include <span>
 #include <vector>
 
+#include "packed_stream.h"
+
 namespace packed {
 
-// Every result of the library. Damaged data and running out of input or
-// output are different failures: see `is_damaged`.
+// Every result of the library, with the numbers of enum packed_status.
+// Damaged data and running out of input or output are different failures:
+// see `is_damaged`.
 enum class status : uint8_t {
-    ok = 0,
-    invalid_parameters,  // mode, dictionary size or level not supported, or a null callback; nothing read
-    bad_header,          // damaged: header byte 0 or 1 holds a value the format does not define
-    distance_too_far,    // damaged: a copy reaches back before the first output byte
-    input_ended,         // the input ended before the end marker (also: fewer than 2 bytes)
-    output_failed,       // a context sink refused its bytes (disk full, closed pipe)
+    ok = PACKED_OK,
+    invalid_parameters = PACKED_INVALID_PARAMETERS,  // mode, dictionary size or level not supported, or a
+                                                     // null callback or work area; nothing read
+    bad_header = PACKED_BAD_HEADER,  // damaged: header byte 0 or 1 holds a value the format does not define
+    distance_too_far = PACKED_DISTANCE_TOO_FAR,  // damaged: a copy reaches back before the first output byte
+    input_ended = PACKED_INPUT_ENDED,      // the input ended before the end marker (also: fewer than 2 bytes)
+    output_failed = PACKED_OUTPUT_FAILED,  // a context sink refused its bytes (disk full, closed pipe)
+    output_too_small = PACKED_OUTPUT_TOO_SMALL,  // the output cap or buffer cannot hold the result
+    out_of_memory = PACKED_OUT_OF_MEMORY,        // a buffer function could not allocate its work area
 };
+static_assert(static_cast<int>(status::out_of_memory) == PACKED_OUT_OF_MEMORY &&
+                  PACKED_OUT_OF_MEMORY == PACKED_OUTPUT_TOO_SMALL + 1,
+              "every C status has its C++ value, the last one included");
 
 constexpr bool is_damaged(status s) {
     return s == status::bad_header || s == status::distance_too_far;
 }
 
 // A short, lower-case description for messages ("input ended before the end marker").
-const char* status_text(status s);
+PACKED_API const char* status_text(status s);
 
 // Literal modes and dictionary sizes as the caller passes them.
-inline constexpr uint16_t LITERALS_BINARY = 0;
-inline constexpr uint16_t LITERALS_CODED = 1;
-inline constexpr uint16_t DEFAULT_DICTIONARY_SIZE = 4096;
+inline constexpr uint16_t LITERALS_BINARY = PACKED_LITERALS_BINARY;
+inline constexpr uint16_t LITERALS_CODED = PACKED_LITERALS_CODED;
+inline constexpr uint16_t DEFAULT_DICTIONARY_SIZE = PACKED_DEFAULT_DICTIONARY_SIZE;
 
 // Work area sizes. Any alignment of the work area pointer is accepted. Each
 // is tied to the layout it holds by a static_assert beside that layout.
-inline constexpr std::size_t COMPRESS_WORK_BYTES = 67520;
-inline constexpr std::size_t DECOMPRESS_WORK_BYTES = 12574;
+inline constexpr std::size_t COMPRESS_WORK_BYTES = PACKED_COMPRESS_WORK_BYTES;
+inline constexpr std::size_t DECOMPRESS_WORK_BYTES = PACKED_DECOMPRESS_WORK_BYTES;
 
 // The plain callback form, for callers that keep their state in file-level
 // variables. A source copies up to *count bytes into buffer, stores the number
@@ -49,9 +62,9 @@ inline constexpr std::size_t DECOMPRESS_WORK_BYTES = 12574;
 using source_callback = uint16_t (*)(uint8_t* buffer, uint16_t* count);
 using sink_callback = void (*)(uint8_t* buffer, uint16_t* count);
 
-status compress(source_callback source, sink_callback sink, void* work_area, const uint16_t* literal_mode,
-                const uint16_t* dictionary_size);
-status decompress(source_callback source, sink_callback sink, void* work_area);
+PACKED_API status compress(source_callback source, sink_callback sink, void* work_area,
+                           const uint16_t* literal_mode, const uint16_t* dictionary_size);
+PACKED_API status decompress(source_callback source, sink_callback sink, void* work_area);
 
 // The context form, for callers that need state of their own (the kit, tests).
 // A sink may refuse its bytes by returning false: the operation then stops
@@ -66,15 +79,16 @@ struct byte_sink {
 };
 
 // Encoder effort. DEFAULT_LEVEL is what the tool writes.
-inline constexpr int MIN_LEVEL = 1;
-inline constexpr int MAX_LEVEL = 9;
-inline constexpr int DEFAULT_LEVEL = 9;
+inline constexpr int MIN_LEVEL = PACKED_MIN_LEVEL;
+inline constexpr int MAX_LEVEL = PACKED_MAX_LEVEL;
+inline constexpr int DEFAULT_LEVEL = PACKED_DEFAULT_LEVEL;
 
-status compress(const byte_source& source, const byte_sink& sink, void* work_area, uint16_t literal_mode,
-                uint16_t dictionary_size, int level = DEFAULT_LEVEL);
-status decompress(const byte_source& source, const byte_sink& sink, void* work_area);
+PACKED_API status compress(const byte_source& source, const byte_sink& sink, void* work_area,
+                           uint16_t literal_mode, uint16_t dictionary_size, int level = DEFAULT_LEVEL);
+PACKED_API status decompress(const byte_source& source, const byte_sink& sink, void* work_area);
 
-// In-memory convenience over the context form.
+// In-memory convenience over the context form; these allocate (the work
+// area and the result) and may throw std::bad_alloc.
 struct result {
     status code = status::ok;
     std::vector<uint8_t> bytes;  // on failure: everything produced before it
@@ -82,14 +96,13 @@ struct result {
 
 // source_chunk bounds how many bytes the source hands over per call (tests
 // use it to prove the result does not depend on chunking).
-result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode = LITERALS_BINARY,
-                      uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE, int level = DEFAULT_LEVEL,
-                      uint16_t source_chunk = UINT16_MAX);
-result decompress_bytes(std::span<const uint8_t> input, uint16_t source_chunk = UINT16_MAX);
-
-// Decompresses at most max_bytes: a stream that unpacks to more stops with
-// status::output_failed and the bytes of the chunks that fitted (a hostile
-// stream can expand a lot).
-result decompress_bytes_at_most(std::span<const uint8_t> input, std::size_t max_bytes);
+PACKED_API result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode = LITERALS_BINARY,
+                                 uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE,
+                                 int level = DEFAULT_LEVEL, uint16_t source_chunk = UINT16_MAX);
+// A stream may expand some 188-fold: output beyond max_output bytes stops
+// the decoding with status::output_too_small, `bytes` then holding the
+// first max_output bytes.
+PACKED_API result decompress_bytes(std::span<const uint8_t> input, std::size_t max_output = SIZE_MAX,
+                                   uint16_t source_chunk = UINT16_MAX);
 
 }  // namespace packed

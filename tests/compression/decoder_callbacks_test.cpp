@@ -32,22 +32,22 @@ TEST(DecoderCallbacks, RefusingSinkStopsAtOnce) {
 }
 
 // The in-memory form with a cap, as the kit reads hostile files: exactly the
-// cap is fine, one byte less stops with output_failed holding only whole
-// chunks of the true output, never more than the cap.
+// cap is fine, one byte less stops with output_too_small holding the true
+// output's first bytes, never more than the cap.
 TEST(DecoderCallbacks, CappedInMemoryDecodeStopsAtTheCap) {
     const auto b = random_stream(13, 0, 6, 150000);
     const std::size_t size = b.expected().size();
-    const auto whole = packed::decompress_bytes_at_most(b.bytes(), size);
+    const auto whole = packed::decompress_bytes(b.bytes(), size);
     EXPECT_EQ(whole.code, status::ok);
     EXPECT_EQ(whole.bytes, b.expected());
     for (const std::size_t cap : {size - 1, size / 2, std::size_t{1}, std::size_t{0}}) {
-        const auto capped = packed::decompress_bytes_at_most(b.bytes(), cap);
-        EXPECT_EQ(capped.code, status::output_failed) << "cap " << cap;
+        const auto capped = packed::decompress_bytes(b.bytes(), cap);
+        EXPECT_EQ(capped.code, status::output_too_small) << "cap " << cap;
         EXPECT_LE(capped.bytes.size(), cap);
         EXPECT_EQ(capped.bytes, test_streams::prefix_of(b.expected(), capped.bytes.size()));
     }
     const auto empty = test_streams::stream_builder().end();
-    EXPECT_EQ(packed::decompress_bytes_at_most(empty.bytes(), 0).code, status::ok);
+    EXPECT_EQ(packed::decompress_bytes(empty.bytes(), 0).code, status::ok);
 }
 
 // The plain callbacks keep their state in file-level variables.

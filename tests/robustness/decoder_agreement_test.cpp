@@ -43,7 +43,7 @@ TEST_P(decoder_agreement, on_every_prefix_and_every_flipped_bit) {
     unsigned n = 0;
 
     auto agree = [&](const bytes& input, const std::string& what) {
-        const auto ours = packed::decompress_bytes(input, chunks[n++ % 3]);
+        const auto ours = packed::decompress_bytes(input, SIZE_MAX, chunks[n++ % 3]);
         const auto plain = reference::decode(input);
         EXPECT_EQ(ours.code, plain.code) << what;
         EXPECT_EQ(ours.bytes, plain.bytes) << what;

@@ -1,0 +1,78 @@
+// The buffer decoder: a stream in memory decoded straight into the caller's
+// buffer, which is also the history that copies reach into. No work area,
+// no window to slide, no copy to a sink.
+//
+// Tokens take the fast path while at least 8 input bytes are left and the
+// output has FAST_TOKEN_ROOM bytes of room; the last tokens of the input or
+// of the output are checked one by one, so that nothing is read past the
+// input nor written past the capacity.
+#include "compression/format.h"
+#include "compression/token_decoder.h"
+#include "packed_stream.h"
+
+namespace {
+
+using namespace packed::detail;
+namespace format = packed::format;
+
+template <bool CODED>
+token_result decode_stream(bit_reader& in, uint8_t* out, std::size_t& pos, std::size_t capacity,
+                           unsigned dictionary_code) {
+    const bool fast_room = capacity >= FAST_TOKEN_ROOM;
+    const std::size_t start_limit = fast_room ? capacity - FAST_TOKEN_ROOM : 0;
+    for (;;) {
+        token_result r;
+        if (fast_room && pos <= start_limit && in.bytes_left() >= 8)
+            r = decode_fast<CODED>(in, out, pos, start_limit, dictionary_code);
+        else
+            r = decode_checked_token<CODED>(in, out, pos, capacity, dictionary_code);
+        if (r != token_result::decoded) return r;
+    }
+}
+
+int status_of(token_result r) {
+    switch (r) {
+        case token_result::end_marker:
+            return PACKED_OK;
+        case token_result::too_far:
+            return PACKED_DISTANCE_TOO_FAR;
+        case token_result::input_ended:
+            return PACKED_INPUT_ENDED;
+        case token_result::output_full:
+            return PACKED_OUTPUT_TOO_SMALL;
+        case token_result::decoded:
+        case token_result::output_refused:
+            break;
+    }
+    return PACKED_OUTPUT_FAILED;
+}
+
+}  // namespace
+
+extern "C" int packed_decompress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
+                                        size_t* out_bytes, size_t* in_used) {
+    if (out_bytes == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
+        return PACKED_INVALID_PARAMETERS;
+    *out_bytes = 0;
+    if (in_used != nullptr) *in_used = 0;
+    if (in_bytes < format::HEADER_BYTES) return PACKED_INPUT_ENDED;
+    const uint8_t mode = in[0];
+    const uint8_t dictionary_code = in[1];
+    if (mode != format::LITERAL_MODE_BINARY && mode != format::LITERAL_MODE_CODED) return PACKED_BAD_HEADER;
+    if (dictionary_code < format::MIN_DICTIONARY_CODE || dictionary_code > format::MAX_DICTIONARY_CODE)
+        return PACKED_BAD_HEADER;
+
+    bit_reader reader;
+    reader.next = in + format::HEADER_BYTES;
+    reader.end = in + in_bytes;
+    std::size_t pos = 0;
+    const token_result r = mode == format::LITERAL_MODE_CODED
+                               ? decode_stream<true>(reader, out, pos, out_capacity, dictionary_code)
+                               : decode_stream<false>(reader, out, pos, out_capacity, dictionary_code);
+    *out_bytes = pos;
+    // Every byte before `next` is in the bit buffer or used up; whole bytes
+    // still counted there were never used. A byte the last token only
+    // began (the end marker's padding) is used.
+    if (in_used != nullptr) *in_used = static_cast<std::size_t>(reader.next - in) - reader.count / 8;
+    return status_of(r);
+}

@@ -1,0 +1,159 @@
+/* The packed stream library, C interface (C99 and C++).
+ *
+ * A packed stream is two header bytes (literal mode, dictionary size) and a
+ * bit stream of literals and copies closed by an end marker.
+ *
+ * Every function is reentrant: the library has no global or static state
+ * and its code tables are read-only constants. All working memory of a
+ * callback operation is the caller's work area, so threads may run the
+ * library at the same time as long as each uses a work area of its own.
+ * The library keeps no pointer past the return of a call, frees nothing it
+ * was given and, apart from packed_compress_buffer's work area, allocates
+ * nothing.
+ *
+ * Every operation returns an enum packed_status value as an int. */
+#ifndef PACKED_STREAM_H
+#define PACKED_STREAM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "packed_stream_build.h"
+
+#if defined(_WIN32) && PACKED_STREAM_SHARED
+#if defined(PACKED_STREAM_BUILDING)
+#define PACKED_API __declspec(dllexport)
+#else
+#define PACKED_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define PACKED_API __attribute__((visibility("default")))
+#else
+#define PACKED_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results. PACKED_BAD_HEADER and PACKED_DISTANCE_TOO_FAR mean damaged data;
+ * PACKED_INPUT_ENDED means the input stopped before the end marker (a
+ * truncated or damaged stream); the output statuses mean the data may be
+ * fine but the output had no room or could not be written. */
+enum packed_status {
+    PACKED_OK = 0,
+    PACKED_INVALID_PARAMETERS, /* literal mode, dictionary size or level not supported, or a null pointer */
+    PACKED_BAD_HEADER,         /* damaged: header byte 0 or 1 holds a value the format does not define */
+    PACKED_DISTANCE_TOO_FAR,   /* damaged: a copy reaches back before the first output byte */
+    PACKED_INPUT_ENDED,        /* the input ended before the end marker (also: fewer than 2 bytes) */
+    PACKED_OUTPUT_FAILED,      /* a write callback refused its bytes */
+    PACKED_OUTPUT_TOO_SMALL,   /* the output buffer (or output cap) cannot hold the result */
+    PACKED_OUT_OF_MEMORY       /* packed_compress_buffer could not allocate its work area */
+};
+
+/* A short lower-case description of a status, for messages; never NULL
+ * (an unknown value gives "unknown status"). The text is static. */
+PACKED_API const char* packed_status_text(int status);
+
+/* The library's version as "MAJOR.MINOR.PATCH". PACKED_STREAM_VERSION is
+ * the version of this header; packed_version() that of the library linked
+ * in. The same major version keeps source and binary compatibility. */
+PACKED_API const char* packed_version(void);
+
+/* Literal modes: binary (plain 8-bit literals) suits pictures, coded (a
+ * fixed literal code) suits text. */
+#define PACKED_LITERALS_BINARY 0
+#define PACKED_LITERALS_CODED 1
+
+/* Dictionary (window) sizes: 1024, 2048 or 4096 bytes. */
+#define PACKED_DEFAULT_DICTIONARY_SIZE 4096
+
+/* Encoder effort, PACKED_MIN_LEVEL (fastest) to PACKED_MAX_LEVEL (smallest
+ * output). The level changes only the size of the stream, never what it
+ * decodes to. */
+#define PACKED_MIN_LEVEL 1
+#define PACKED_MAX_LEVEL 9
+#define PACKED_DEFAULT_LEVEL 9
+
+/* Work area sizes of the callback operations. The macros are the sizes of
+ * this header's version; the functions return what the library linked in
+ * needs, so a program that may run with a newer shared library allocates
+ * with the functions. Any alignment is accepted. A work area needs no
+ * initialisation and may be reused for any number of calls, one at a time. */
+#define PACKED_COMPRESS_WORK_BYTES 67520
+#define PACKED_DECOMPRESS_WORK_BYTES 12574
+PACKED_API size_t packed_compress_work_bytes(void);
+PACKED_API size_t packed_decompress_work_bytes(void);
+
+/* Callbacks. A read callback copies up to *count bytes into buffer, stores
+ * the number delivered into *count and returns it; 0 means the end of the
+ * input. A write callback takes all count bytes in buffer and returns
+ * nonzero, or returns 0 to refuse them: the operation then stops with
+ * PACKED_OUTPUT_FAILED. The library calls them as often as it likes, with
+ * chunk sizes of its own choosing, and only during the call they are given
+ * to; context is passed back unchanged. buffer is valid only during the
+ * callback. */
+typedef uint16_t (*packed_read_fn)(void* context, uint8_t* buffer, uint16_t* count);
+typedef int (*packed_write_fn)(void* context, const uint8_t* buffer, uint16_t count);
+
+/* Compresses everything the read callback delivers into one stream, handed
+ * in order to the write callback before the call returns. work_area is at
+ * least packed_compress_work_bytes() bytes. literal_mode is
+ * PACKED_LITERALS_BINARY or PACKED_LITERALS_CODED, dictionary_size 1024,
+ * 2048 or 4096, level PACKED_MIN_LEVEL to PACKED_MAX_LEVEL; anything else,
+ * or a null callback or work area, gives PACKED_INVALID_PARAMETERS before
+ * anything is read. */
+PACKED_API int packed_compress(packed_read_fn read, void* read_context, packed_write_fn write,
+                               void* write_context, void* work_area, int literal_mode, int dictionary_size,
+                               int level);
+
+/* Decompresses one stream read through the read callback; the bytes go in
+ * order to the write callback. On damage or an early end of the input,
+ * every token decoded in full before it has been written and the status
+ * says what went wrong. The decoder reads its input ahead in blocks, so it
+ * may take bytes from the read callback past the end marker: to split
+ * streams that lie back to back use packed_decompress_buffer. work_area is
+ * at least packed_decompress_work_bytes() bytes. */
+PACKED_API int packed_decompress(packed_read_fn read, void* read_context, packed_write_fn write,
+                                 void* write_context, void* work_area);
+
+/* An upper bound on the size of the stream packed_compress or
+ * packed_compress_buffer makes of input_bytes bytes in the given literal
+ * mode, whatever the bytes, dictionary size and level: an output buffer
+ * this large never gives PACKED_OUTPUT_TOO_SMALL. 0 for an unknown literal
+ * mode; SIZE_MAX when the bound does not fit in a size_t. */
+PACKED_API size_t packed_compress_bound(size_t input_bytes, int literal_mode);
+
+/* Compresses in[0 .. in_bytes) into out[0 .. out_capacity). On PACKED_OK
+ * *out_bytes is the size of the stream. When the stream does not fit, the
+ * result is PACKED_OUTPUT_TOO_SMALL; out_capacity of
+ * packed_compress_bound(in_bytes, literal_mode) always suffices. On any
+ * failure *out_bytes is 0 and out holds nothing useful. Nothing is ever
+ * written at or past out + out_capacity. Parameters as for
+ * packed_compress; in may be NULL only when in_bytes is 0, out only when
+ * out_capacity is 0. Takes its work area from malloc and frees it before
+ * returning; when it cannot, the result is PACKED_OUT_OF_MEMORY. */
+PACKED_API int packed_compress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
+                                      size_t* out_bytes, int literal_mode, int dictionary_size, int level);
+
+/* Decompresses the stream at the start of in[0 .. in_bytes) straight into
+ * out[0 .. out_capacity), which is also the history copies reach into: no
+ * work area, no allocation, no copy. Decoding stops at the end marker;
+ * bytes after it are not read. On PACKED_OK *out_bytes is the decoded size
+ * and *in_used (unless in_used is NULL) the number of input bytes the
+ * stream took, end marker and padding included, so that the next stream
+ * of a sequence starts at in + *in_used. When the output does not fit the
+ * result is PACKED_OUTPUT_TOO_SMALL; on that or any other failure
+ * out[0 .. *out_bytes) holds the bytes of the whole tokens decoded before
+ * it, and *in_used the input bytes those took. Nothing is ever written at
+ * or past out + out_capacity, nor read at or past in + in_bytes. in may be
+ * NULL only when in_bytes is 0, out only when out_capacity is 0; out_bytes
+ * must not be NULL. in and out must not overlap. */
+PACKED_API int packed_decompress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
+                                        size_t* out_bytes, size_t* in_used);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,94 @@
+/* The C interface as a C99 program sees it: the callback operations with a
+ * context per callback, a refusing write callback, and the buffer functions. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "packed_stream.h"
+
+struct memory_reader {
+    const uint8_t* next;
+    size_t left;
+};
+
+static uint16_t read_memory(void* context, uint8_t* buffer, uint16_t* count) {
+    struct memory_reader* r = context;
+    uint16_t n = r->left < *count ? (uint16_t)r->left : *count;
+    memcpy(buffer, r->next, n);
+    r->next += n;
+    r->left -= n;
+    *count = n;
+    return n;
+}
+
+struct memory_writer {
+    uint8_t* bytes;
+    size_t used;
+    size_t capacity;
+};
+
+static int write_memory(void* context, const uint8_t* buffer, uint16_t count) {
+    struct memory_writer* w = context;
+    if (count > w->capacity - w->used) return 0;
+    memcpy(w->bytes + w->used, buffer, count);
+    w->used += count;
+    return 1;
+}
+
+static int failures = 0;
+
+static void check(int ok, const char* what) {
+    if (!ok) {
+        fprintf(stderr, "c_interface_test: %s\n", what);
+        ++failures;
+    }
+}
+
+int main(void) {
+    enum { N = 20000 };
+    static uint8_t input[N], packed[2 * N], back[N];
+    size_t i;
+    for (i = 0; i < N; ++i) input[i] = (uint8_t)(i % 251 < 100 ? i % 7 : (i * 2654435761u) >> 13);
+
+    void* compress_work = malloc(packed_compress_work_bytes());
+    void* decompress_work = malloc(packed_decompress_work_bytes());
+    if (compress_work == NULL || decompress_work == NULL) return 1;
+
+    struct memory_reader reader = {input, N};
+    struct memory_writer writer = {packed, 0, sizeof packed};
+    check(packed_compress(read_memory, &reader, write_memory, &writer, compress_work, PACKED_LITERALS_BINARY,
+                          2048, PACKED_DEFAULT_LEVEL) == PACKED_OK,
+          "packed_compress failed");
+    const size_t packed_size = writer.used;
+    check(packed_size <= packed_compress_bound(N, PACKED_LITERALS_BINARY), "the stream outgrew the bound");
+
+    struct memory_reader stream = {packed, packed_size};
+    struct memory_writer out = {back, 0, sizeof back};
+    check(packed_decompress(read_memory, &stream, write_memory, &out, decompress_work) == PACKED_OK,
+          "packed_decompress failed");
+    check(out.used == N && memcmp(back, input, N) == 0, "packed_decompress gave other bytes");
+
+    struct memory_reader again = {packed, packed_size};
+    struct memory_writer short_out = {back, 0, N / 2};
+    check(packed_decompress(read_memory, &again, write_memory, &short_out, decompress_work) ==
+              PACKED_OUTPUT_FAILED,
+          "a refused write did not give PACKED_OUTPUT_FAILED");
+
+    size_t size = 0, used = 0;
+    check(packed_compress_buffer(input, N, packed, sizeof packed, &size, PACKED_LITERALS_CODED, 4096, 3) ==
+              PACKED_OK,
+          "packed_compress_buffer failed");
+    memset(back, 0, sizeof back);
+    check(packed_decompress_buffer(packed, size, back, sizeof back, &size, &used) == PACKED_OK,
+          "packed_decompress_buffer failed");
+    check(size == N && memcmp(back, input, N) == 0, "packed_decompress_buffer gave other bytes");
+    check(packed_decompress_buffer(packed, used, back, N - 1, &size, NULL) == PACKED_OUTPUT_TOO_SMALL,
+          "a short output did not give PACKED_OUTPUT_TOO_SMALL");
+
+    check(strcmp(packed_version(), PACKED_STREAM_VERSION) == 0, "packed_version differs from the header's");
+    check(strcmp(packed_status_text(PACKED_OK), "ok") == 0, "packed_status_text(PACKED_OK)");
+
+    free(compress_work);
+    free(decompress_work);
+    return failures == 0 ? 0 : 1;
+}
