@@ -68,7 +68,8 @@ inline void copy_match(uint8_t* dst, std::size_t distance, std::size_t length) {
 
 // Byte by byte, nothing past the copy: for the last bytes of a buffer.
 inline void copy_match_exact(uint8_t* dst, std::size_t distance, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) dst[i] = dst[i - distance];
+    const uint8_t* src = dst - distance;
+    for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
 }
 
 // The longest literal token: the flag and 8 plain bits, or the flag and the
