@@ -1,14 +1,23 @@
-// stadium-kit check: verify a stadium view file and show its chunks.
+// stadium-kit check: verify a stadium view file and show its chunks; on a
+// game directory, also the stadium it selects; on another kind of file, say
+// what it is.
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/file_io.h"
+#include "kit/file_kind.h"
 #include "kit/game_directory.h"
+#include "kit/png_io.h"
+#include "kit/portable_name.h"
+#include "kit/stadium_lookup.h"
 #include "kit/view_file.h"
 
 namespace kit {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,24 +28,15 @@ constexpr std::string_view USAGE =
     "Verifies a stadium view file: its length against the size trailer, and that\n"
     "each of the seven chunks is one complete packed stream of exactly 64,000\n"
     "bytes with nothing after it. Prints a table of the chunks when the file is\n"
-    "sound; otherwise names the first fault and exits with status 1. Given a game\n"
-    "directory, checks stadiums/stadium.cpd inside it.\n";
+    "sound; otherwise names the first fault and exits with status 1. Given\n"
+    "another kind of file (a PNG picture, a stadium master file, a palette), says\n"
+    "what it is and which command reads it, and exits with status 1.\n"
+    "\n"
+    "Given a game directory, first shows the stadium that its game.tmp selects\n"
+    "and the master file and palette found for it (exit status 1 when there is\n"
+    "no master file), then checks stadiums/stadium.cpd inside it.\n";
 
-}  // namespace
-
-int check_command(arguments args) {
-    command_line cl = parse_command_line(args, {});
-    if (int rc = check_command_line(cl, USAGE, {"VIEWFILE.cpd"}); rc >= 0) return rc;
-    auto path = resolve_view_file(cl.positional[0]);
-    if (!path) return fail(cl.positional[0], "no stadiums/stadium.cpd in this directory");
-
-    std::vector<uint8_t> file;
-    if (std::string error = read_file(path->string(), MAX_VIEW_FILE_BYTES, file); !error.empty())
-        return fail(path->string(), error);
-    view_file_report report = check_view_file(file, false);
-    if (!report.fault.empty()) return fail(path->string(), report.fault);
-
-    std::printf("%s: sound, %zu bytes\n\n", path->string().c_str(), file.size());
+void print_table(const view_file_report& report) {
     std::printf("view  offset  packed size  ratio\n");
     uint32_t total = 0;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
@@ -46,7 +46,53 @@ int check_command(arguments args) {
                     100.0 * c.packed_size / VIEW_BYTES);
     }
     std::printf(" all  %6s  %11u  %5.1f%%\n", "", total, 100.0 * total / (VIEW_COUNT * VIEW_BYTES));
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS_CODE : fail("stdout", "cannot write");
+}
+
+// The stadium part of a game directory's check. Returns false when the
+// selected stadium has no master file.
+bool show_stadium(const fs::path& dir) {
+    const stadium_lookup found = look_up_stadium(dir);
+    if (!found.game_state) return true;  // a directory that only holds the view file
+    std::printf("stadium name  %s\n", shown_name(found.name).c_str());
+    std::printf("master file   %s\n", found.master ? found.master->string().c_str() : "none");
+    std::printf("palette       %s\n\n", found.palette ? found.palette->string().c_str() : "none");
+    std::fflush(stdout);
+    if (found.master) return true;
+    fail(dir.string(), "no master file " + master_file_shown(shown_name(found.name)) +
+                           "; stadium-prep will write seven blank views");
+    return false;
+}
+
+}  // namespace
+
+int check_command(arguments args) {
+    command_line cl = parse_command_line(args, {});
+    if (int rc = check_command_line(cl, USAGE, {"VIEWFILE.cpd"}); rc >= 0) return rc;
+    const fs::path given = cl.positional[0];
+    std::error_code ec;
+    const bool directory = fs::is_directory(given, ec);
+    const bool stadium_found = !directory || show_stadium(given);
+    auto path = resolve_view_file(given);
+    if (!path) return fail(given.string(), "no stadiums/stadium.cpd in this directory");
+
+    // Read as much as the largest picture so that a PNG can be recognised.
+    std::vector<uint8_t> file;
+    if (std::string error = read_file(path->string(), MAX_PNG_FILE_BYTES, file); !error.empty())
+        return fail(path->string(), error);
+    if (std::string other = wrong_kind_text(file, file_kind::view_file); !other.empty())
+        return fail(path->string(), other);
+    if (file.size() > MAX_VIEW_FILE_BYTES)
+        return fail(path->string(), "is " + with_commas(file.size()) +
+                                        " bytes, more than a stadium view file "
+                                        "can be (" +
+                                        with_commas(MAX_VIEW_FILE_BYTES) + ")");
+    view_file_report report = check_view_file(file, false);
+    if (!report.fault.empty()) return fail(path->string(), report.fault);
+
+    std::printf("%s: sound, %zu bytes\n\n", path->string().c_str(), file.size());
+    print_table(report);
+    if (std::fflush(stdout) != 0) return fail("stdout", "cannot write");
+    return stadium_found ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;
 }
 
 }  // namespace kit

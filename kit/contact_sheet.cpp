@@ -22,19 +22,24 @@ constexpr rgb LABEL{235, 235, 225};
 
 }  // namespace
 
+rgb_picture::rgb_picture(uint32_t w, uint32_t h, rgb fill) : width(w), height(h) {
+    pixels.resize(size_t{w} * h * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        pixels[i] = fill.r, pixels[i + 1] = fill.g, pixels[i + 2] = fill.b;
+}
+
+void rgb_picture::put(int x, int y, rgb c) {
+    if (x < 0 || y < 0 || x >= static_cast<int>(width) || y >= static_cast<int>(height)) return;
+    uint8_t* p = &pixels[(size_t(y) * width + size_t(x)) * 3];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+}
+
 rgb_picture make_contact_sheet(const std::array<std::vector<uint8_t>, VIEW_COUNT>& views,
                                const palette& colours) {
-    rgb_picture sheet{SHEET_WIDTH, SHEET_HEIGHT, {}};
-    sheet.pixels.resize(size_t{sheet.width} * sheet.height * 3);
-    auto put = [&](int x, int y, rgb c) {
-        if (x < 0 || y < 0 || x >= SHEET_WIDTH || y >= SHEET_HEIGHT) return;
-        uint8_t* p = &sheet.pixels[(size_t(y) * SHEET_WIDTH + size_t(x)) * 3];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-    };
-    for (int y = 0; y < SHEET_HEIGHT; ++y)
-        for (int x = 0; x < SHEET_WIDTH; ++x) put(x, y, BACKGROUND);
+    rgb_picture sheet(SHEET_WIDTH, SHEET_HEIGHT, BACKGROUND);
+    auto put = [&](int x, int y, rgb c) { sheet.put(x, y, c); };
 
     const int lower_views = static_cast<int>(VIEW_COUNT) - UPPER_VIEWS;
     const int lower_indent =

@@ -15,6 +15,12 @@ struct rgb_picture {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> pixels;  // 3 bytes per pixel
+
+    // A picture of one colour.
+    rgb_picture(uint32_t w, uint32_t h, rgb fill = {});
+    // Sets one pixel; pixels outside the picture are ignored, so that frames
+    // and labels may be drawn across the edges.
+    void put(int x, int y, rgb c);
 };
 
 // views: VIEW_BYTES of indices each.

@@ -26,7 +26,11 @@ constexpr std::string_view USAGE =
     "                                      stadium master file -> picture\n"
     "  views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
     "                                      the seven views as PNG, and a contact sheet\n"
-    "  check VIEWFILE.cpd                  verify a stadium view file\n"
+    "  preview [-f] [-q] [--palette FILE] PICTURE.png|MASTER.sdm OUTDIR\n"
+    "                                      the views a picture will give, where they\n"
+    "                                      sit, and their packed sizes\n"
+    "  check VIEWFILE.cpd|GAMEDIR          verify a stadium view file (or a game\n"
+    "                                      directory); names other kinds of file\n"
     "  palette [-f] [-q] PICTURE.png OUT.pal\n"
     "                                      a PNG's palette in the game's 6-bit form\n"
     "  name [-q] GAMEDIR [NAME]            show or set the stadium game.tmp selects\n"
@@ -64,6 +68,7 @@ constexpr command COMMANDS[] = {
     {"compress", compress_command}, {"decompress", decompress_command}, {"demo", demo_command},
     {"pack", pack_command},         {"unpack", unpack_command},         {"views", views_command},
     {"check", check_command},       {"palette", palette_command},       {"name", name_command},
+    {"preview", preview_command},
 };
 
 int show_version() {

@@ -1,5 +1,6 @@
 // stadium-kit pack: palette PNG -> stadium master file and its palette.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_picture.h"
+#include "kit/view_sizes.h"
 
 namespace kit {
 
@@ -27,6 +29,8 @@ constexpr std::string_view USAGE =
     "picture's palette goes beside it as NAME.pal (MASTER.sdm's name), in the\n"
     "game's form: 768 bytes of 6-bit values (each 8-bit value shifted right by\n"
     "2; entries the picture lacks are 0). A grayscale picture has no palette.\n"
+    "Warns of any view that packs to more than the 65,535 bytes the stadium\n"
+    "view file can hold for a view (see preview).\n"
     "\n"
     "  --no-palette  write only the master file\n"
     "  -f, --force   replace an existing MASTER.sdm, and a NAME.pal that holds\n"
@@ -83,6 +87,12 @@ int pack_command(arguments args) {
     if (plan == palette_plan::write)
         if (std::string error = write_whole_file(palette_path.string(), picture.game_palette); !error.empty())
             return fail(palette_path.string(), error);
+
+    // Said even with -q: the tool run would fail on these views.
+    const packed_views views = pack_views(picture.pixels);
+    for (unsigned v : views_over_limit(views))
+        std::fprintf(stderr, "%s: %s: warning: %s\n", PROGRAM, picture_path.c_str(),
+                     over_limit_text(views, v).c_str());
 
     const std::string palette_note =
         plan == palette_plan::write       ? "; palette " + palette_path.string() + " written"

@@ -235,6 +235,19 @@ std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& ou
     return "";
 }
 
+std::string describe_png(std::span<const uint8_t> bytes) {
+    // The signature, then IHDR: length, type, width, height, depth, colour type.
+    constexpr size_t IHDR_END = 8 + 8 + 10;
+    if (!looks_like_png(bytes) || bytes.size() < IHDR_END || std::memcmp(&bytes[12], "IHDR", 4) != 0)
+        return "";
+    auto be32 = [&](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               bytes[at + 3];
+    };
+    return std::to_string(be32(16)) + " x " + std::to_string(be32(20)) + ", " + std::to_string(bytes[24]) +
+           "-bit " + colour_type_name(bytes[25]);
+}
+
 std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries) {
     entries.clear();
     if (!looks_like_png(bytes)) return "not a PNG file";

@@ -31,6 +31,10 @@ inline constexpr size_t MAX_PNG_FILE_BYTES = size_t{256} << 20;
 // Whether bytes start with the PNG signature.
 bool looks_like_png(std::span<const uint8_t> bytes);
 
+// "1120 x 480, 8-bit palette" from the header of a PNG; "" when bytes hold
+// no readable header.
+std::string describe_png(std::span<const uint8_t> bytes);
+
 // Returns an error text ("" on success) that says what was found.
 std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out);
 

@@ -6,6 +6,7 @@
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/file_io.h"
+#include "kit/file_kind.h"
 #include "kit/game_directory.h"
 #include "kit/master_file.h"
 #include "kit/output_guard.h"
@@ -58,6 +59,9 @@ int unpack_command(arguments args) {
     if (std::string error = read_file(master_path, MAX_MASTER_FILE_BYTES, master); !error.empty())
         return fail(master_path, error);
     unpacked_master panorama = unpack_master(master, MAX_PICTURE_PIXELS);
+    if ((panorama.code != packed::status::ok && panorama.bytes.empty()) || has_view_file_layout(master))
+        if (std::string other = wrong_kind_text(master, file_kind::master_file); !other.empty())
+            return fail(master_path, other);
     if (panorama.too_large)
         return fail(master_path, "unpacks to more than " + std::to_string(MAX_PICTURE_ROWS) +
                                      " rows; too large to write as a picture");

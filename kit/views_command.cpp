@@ -7,6 +7,7 @@
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/file_io.h"
+#include "kit/file_kind.h"
 #include "kit/game_directory.h"
 #include "kit/output_guard.h"
 #include "kit/palette_choice.h"
@@ -55,7 +56,10 @@ int views_command(arguments args) {
     if (std::string error = read_file(path->string(), MAX_VIEW_FILE_BYTES, file); !error.empty())
         return fail(path->string(), error);
     view_file_report report = check_view_file(file, true);
-    if (!report.fault.empty()) return fail(path->string(), report.fault);
+    if (!report.fault.empty()) {
+        const std::string other = wrong_kind_text(file, file_kind::view_file);
+        return fail(path->string(), other.empty() ? report.fault : other);
+    }
 
     if (int rc = refuse_outputs(view_picture_paths(out_dir), cl.force()); rc >= 0) return rc;
     if (int rc = write_view_pictures(out_dir, report.views, colours.colours); rc >= 0) return rc;

@@ -1,0 +1,80 @@
+#include "kit/file_kind.h"
+
+#include "kit/cli.h"
+#include "kit/master_file.h"
+#include "kit/palette.h"
+#include "kit/png_io.h"
+#include "stadium_files/view_file_layout.h"
+
+namespace kit {
+
+namespace {
+
+const char* kind_name(file_kind kind) {
+    switch (kind) {
+        case file_kind::png_picture:
+            return "a PNG picture";
+        case file_kind::view_file:
+            return "a stadium view file";
+        case file_kind::master_file:
+            return "a stadium master file";
+        case file_kind::palette:
+            return "a palette";
+        case file_kind::unknown:
+            break;
+    }
+    return "a file of unknown kind";
+}
+
+const char* readers(file_kind kind) {
+    switch (kind) {
+        case file_kind::png_picture:
+            return "pack and preview read it";
+        case file_kind::view_file:
+            return "check and views read it";
+        case file_kind::master_file:
+            return "unpack and preview read it";
+        case file_kind::palette:
+            return "unpack, views and preview take it as --palette";
+        case file_kind::unknown:
+            break;
+    }
+    return "";
+}
+
+}  // namespace
+
+bool has_view_file_layout(std::span<const uint8_t> bytes) {
+    if (bytes.size() < TRAILER_BYTES || bytes.size() > MAX_VIEW_FILE_BYTES) return false;
+    view_chunk chunks[VIEW_COUNT];
+    return read_trailer(bytes.data(), bytes.size(), chunks) == bytes.size();
+}
+
+kind_guess guess_file_kind(std::span<const uint8_t> bytes) {
+    if (looks_like_png(bytes)) {
+        const std::string header = describe_png(bytes);
+        return {file_kind::png_picture,
+                std::string(kind_name(file_kind::png_picture)) + (header.empty() ? "" : " (" + header + ")")};
+    }
+    if (has_view_file_layout(bytes)) return {file_kind::view_file, kind_name(file_kind::view_file)};
+    palette colours;
+    if (parse_palette(bytes, colours).empty()) return {file_kind::palette, kind_name(file_kind::palette)};
+    const unpacked_master master = unpack_master(bytes, MAX_PICTURE_PIXELS);
+    if (master.code == packed::status::ok) {
+        const size_t length = master.bytes.size();
+        std::string what = std::string(kind_name(file_kind::master_file)) + " (one packed stream of " +
+                           with_commas(length) + " bytes";
+        if (length % PANORAMA_WIDTH == 0)
+            what += ", a 1120 x " + std::to_string(length / PANORAMA_WIDTH) + " panorama";
+        return {file_kind::master_file, what + ")"};
+    }
+    return {};
+}
+
+std::string wrong_kind_text(std::span<const uint8_t> bytes, file_kind wanted) {
+    const kind_guess guess = guess_file_kind(bytes);
+    if (guess.kind == wanted || guess.kind == file_kind::unknown) return "";
+    return "is " + guess.what + ", not " + kind_name(wanted) + "; " + readers(guess.kind);
+}
+
+}  // namespace kit

@@ -1,0 +1,57 @@
+#include "kit/view_sizes.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "kit/cli.h"
+#include "kit/master_file.h"
+#include "stadium_files/view_cutter.h"
+#include "stadium_files/view_file_layout.h"
+
+namespace kit {
+
+packed_views pack_views(std::span<const uint8_t> panorama) {
+    packed_views out;
+    out.band.assign(BAND_BYTES, 0);
+    const size_t first = size_t{BAND_FIRST_ROW} * PANORAMA_WIDTH;
+    if (panorama.size() > first)
+        std::copy_n(panorama.begin() + first, std::min<size_t>(panorama.size() - first, BAND_BYTES),
+                    out.band.begin());
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
+        out.views[v].assign(VIEW_BYTES, 0);
+        cut_table_view(out.band.data(), v, out.views[v].data());
+        // The tool packs views as master files are packed.
+        out.packed_sizes[v] = static_cast<uint32_t>(pack_master(out.views[v]).bytes.size());
+    }
+    return out;
+}
+
+std::vector<unsigned> views_over_limit(const packed_views& packed) {
+    std::vector<unsigned> over;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v)
+        if (packed.packed_sizes[v] > MAX_PACKED_VIEW_BYTES) over.push_back(v);
+    return over;
+}
+
+std::string over_limit_text(const packed_views& packed, unsigned v) {
+    return "view " + std::to_string(v) + " packs to " + with_commas(packed.packed_sizes[v]) +
+           " bytes, over the " + with_commas(MAX_PACKED_VIEW_BYTES) +
+           " a stadium view file can hold for a view; stadium-prep will fail on it (make that part of "
+           "the picture plainer)";
+}
+
+std::string packed_size_table(const packed_views& packed) {
+    std::string table = "view  packed size  of " + with_commas(MAX_PACKED_VIEW_BYTES) + "\n";
+    char row[96];
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) {
+        const uint32_t size = packed.packed_sizes[v];
+        const bool over = size > MAX_PACKED_VIEW_BYTES;
+        std::snprintf(row, sizeof row, "%4u  %11s  %5.1f%%%s\n", v, with_commas(size).c_str(),
+                      100.0 * size / MAX_PACKED_VIEW_BYTES,
+                      over ? ("  OVER by " + with_commas(size - MAX_PACKED_VIEW_BYTES)).c_str() : "");
+        table += row;
+    }
+    return table;
+}
+
+}  // namespace kit

@@ -1,0 +1,78 @@
+// check on what it is given: a view file is checked, any other kind the kit
+// knows is named with the command that reads it, and a game directory shows
+// the stadium it selects.
+#include <gtest/gtest.h>
+
+#include "kit/master_file.h"
+#include "kit_test_support.h"
+#include "png_fixture.h"
+#include "stadium_files/geometry.h"
+#include "tests/support/game_fixture.h"
+
+namespace kit_test {
+namespace {
+
+uint8_t stripes(uint32_t x, uint32_t) {
+    return uint8_t(x / 16);
+}
+
+TEST(CheckKinds, NamesThePictureTheMasterFileAndThePaletteAndWhatReadsThem) {
+    scratch_dir dir;
+    write_png_fixture(dir / "mine.png", png_kind::palette8, PANORAMA_WIDTH, 480, stripes);
+    write_file(dir / "solo.sdm",
+               kit::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 480, 3)).bytes);
+    write_file(dir / "colours.pal", std::vector<uint8_t>(768, 5));
+    struct kind_case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const kind_case cases[] = {
+        {{"check", (dir / "mine.png").string()},
+         "is a PNG picture (1120 x 480, 8-bit palette), not a stadium view file; pack and preview read it"},
+        {{"check", (dir / "solo.sdm").string()},
+         "is a stadium master file (one packed stream of 537,600 bytes, a 1120 x 480 panorama), not a "
+         "stadium view file; unpack and preview read it"},
+        {{"check", (dir / "colours.pal").string()}, "is a palette, not a stadium view file"},
+        {{"views", (dir / "solo.sdm").string(), (dir / "out").string()}, "is a stadium master file"},
+        {{"unpack", (dir / "mine.png").string(), (dir / "out.png").string()}, "is a PNG picture"},
+    };
+    for (const kind_case& c : cases) {
+        run_result r = run_kit(c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+TEST(CheckKinds, AGameDirectoryShowsItsStadiumAndFailsWhenTheNameSelectsNoMasterFile) {
+    scratch_dir dir;
+    const fs::path game = dir / "game";
+    ASSERT_EQ(run_kit({"demo", "-q", game.string()}).exit_code, 0);
+    // A view file of seven blank views, as the tool writes when it finds no
+    // master file.
+    std::vector<uint8_t> file;
+    const std::vector<uint8_t> blank = kit::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0)).bytes;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) file.insert(file.end(), blank.begin(), blank.end());
+    for (unsigned v = 0; v < VIEW_COUNT; ++v)
+        file.insert(file.end(), {uint8_t(blank.size()), uint8_t(blank.size() >> 8)});
+    write_file(game / "stadiums" / "stadium.cpd", file);
+
+    run_result r = run_kit({"check", game.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("stadium name  DEMO\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("master file   " + (game / "stadiums" / "DEMO.sdm").string()), std::string::npos);
+    EXPECT_NE(r.out.find("palette       " + (game / "stadiums" / "DEMO.pal").string()), std::string::npos);
+    EXPECT_NE(r.out.find(": sound"), std::string::npos);
+
+    // The name padded with spaces: the file is sound, the stadium is not.
+    write_file(game / "game.tmp", fixture::game_state("DEMO    "));
+    r = run_kit({"check", game.string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("stadium name  \"DEMO    \""), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("no master file"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kit_test
