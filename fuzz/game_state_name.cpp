@@ -12,7 +12,7 @@
 #include "platform/dos_path.h"
 #include "stadium_files/stadium_name.h"
 #include "stadium_prep/panorama_band.h"
-#include "tests/support/stream_writer.h"
+#include "tests/support/stream_builder.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr uint8_t MARK = 0x11;
 
 // A master file whose band is MARK throughout.
 std::vector<uint8_t> marked_master() {
-    fixture::stream_writer w(0, 6);
+    test_streams::stream_builder w(0, 6);
     w.literal(MARK);
     for (std::size_t n = 1; n < std::size_t{BAND_END_ROW} * PANORAMA_WIDTH; n += 518) w.copy(518, 1);
     return w.end().bytes();

@@ -14,7 +14,7 @@ using packed::status;
 using test_streams::decode;
 using test_streams::random_stream;
 
-TEST(DecoderCallbacks, RefusingSinkStopsAtOnce) {
+TEST(decoder_callbacks, refusing_sink_stops_at_once) {
     const auto long_stream = random_stream(11, 0, 6, 100000);
     const auto all = decode(long_stream.bytes());
     ASSERT_EQ(all.code, status::ok);
@@ -34,7 +34,7 @@ TEST(DecoderCallbacks, RefusingSinkStopsAtOnce) {
 // The in-memory form with a cap, as the kit reads hostile files: exactly the
 // cap is fine, one byte less stops with output_too_small holding the true
 // output's first bytes, never more than the cap.
-TEST(DecoderCallbacks, CappedInMemoryDecodeStopsAtTheCap) {
+TEST(decoder_callbacks, capped_in_memory_decode_stops_at_the_cap) {
     const auto b = random_stream(13, 0, 6, 150000);
     const std::size_t size = b.expected().size();
     const auto whole = packed::decompress_bytes(b.bytes(), size);
@@ -67,7 +67,7 @@ void plain_sink(uint8_t* buffer, uint16_t* count) {
     plain_output.insert(plain_output.end(), buffer, buffer + *count);
 }
 
-TEST(DecoderCallbacks, PlainCallbackForm) {
+TEST(decoder_callbacks, plain_callback_form) {
     const auto b = random_stream(12, 1, 5, 30000);
     plain_input = &b.bytes();
     plain_read_pos = 0;
@@ -77,7 +77,7 @@ TEST(DecoderCallbacks, PlainCallbackForm) {
     EXPECT_EQ(plain_output, b.expected());
 }
 
-TEST(DecoderCallbacks, AnyWorkAreaAlignment) {
+TEST(decoder_callbacks, any_work_area_alignment) {
     const auto b = random_stream(13, 0, 6, 40000);
     plain_input = &b.bytes();
     for (std::size_t offset = 0; offset < 8; ++offset) {
@@ -90,7 +90,7 @@ TEST(DecoderCallbacks, AnyWorkAreaAlignment) {
     }
 }
 
-TEST(DecoderCallbacks, MissingCallbackOrWorkArea) {
+TEST(decoder_callbacks, missing_callback_or_work_area) {
     const auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
     EXPECT_EQ(packed::decompress(nullptr, plain_sink, work.get()), status::invalid_parameters);
     EXPECT_EQ(packed::decompress(plain_source, nullptr, work.get()), status::invalid_parameters);

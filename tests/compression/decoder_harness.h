@@ -12,7 +12,7 @@
 
 #include "compression/format.h"
 #include "packed_stream.hpp"
-#include "stream_builder.h"
+#include "tests/support/stream_builder.h"
 
 namespace test_streams {
 

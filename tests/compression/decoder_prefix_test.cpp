@@ -26,13 +26,13 @@ void expect_prefixes_decode_to_whole_tokens(const stream_builder& b, std::size_t
     EXPECT_EQ(whole.bytes, b.expected());
 }
 
-TEST(DecoderPrefixes, HandBuiltStreamEveryPrefix) {
+TEST(decoder_prefixes, hand_built_stream_every_prefix) {
     stream_builder b(packed::format::LITERAL_MODE_BINARY, 4);
     b.literals("AI").copy(11, 2).literal(0xFF).copy(2, 1).copy(518, 3).literal(0).copy(300, 500).end();
     expect_prefixes_decode_to_whole_tokens(b, 1);
 }
 
-TEST(DecoderPrefixes, RandomStreamsEveryPrefix) {
+TEST(decoder_prefixes, random_streams_every_prefix) {
     for (uint8_t mode : {0, 1})
         for (uint8_t code = 4; code <= 6; ++code) {
             SCOPED_TRACE(testing::Message() << "mode " << int{mode} << " D " << int{code});
@@ -40,12 +40,12 @@ TEST(DecoderPrefixes, RandomStreamsEveryPrefix) {
         }
 }
 
-TEST(DecoderPrefixes, LongStreamSampledPrefixes) {
+TEST(decoder_prefixes, long_stream_sampled_prefixes) {
     // Long enough that the window moves many times before the cut.
     expect_prefixes_decode_to_whole_tokens(random_stream(7, 0, 6, 200000), 997);
 }
 
-TEST(DecoderChunking, SameResultForEverySourceChunkSize) {
+TEST(decoder_chunking, same_result_for_every_source_chunk_size) {
     const auto binary = random_stream(1, 0, 6, 100000);
     const auto coded = random_stream(2, 1, 4, 100000);
     const std::vector<std::vector<uint8_t>> streams = {
@@ -68,7 +68,7 @@ TEST(DecoderChunking, SameResultForEverySourceChunkSize) {
 
 // Encoder output, where the token boundaries are not known here: every cut
 // still delivers a prefix of the data, never less than a shorter cut did.
-TEST(DecoderPrefixes, EncoderOutputPrefixes) {
+TEST(decoder_prefixes, encoder_output_prefixes) {
     std::vector<uint8_t> data;
     for (unsigned i = 0; i < 20000; ++i)
         data.push_back(static_cast<uint8_t>((i % 320) / 40 + (i / 3000) * 16 + (i * i % 7 == 0)));

@@ -17,7 +17,7 @@ std::vector<uint8_t> text(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
-TEST(DecoderStreams, WorkedExampleByteForByte) {
+TEST(decoder_streams, worked_example_byte_for_byte) {
     const std::vector<uint8_t> stream = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
     const auto run = decode(stream);
     EXPECT_EQ(run.code, status::ok);
@@ -121,9 +121,9 @@ std::vector<stream_case> stream_cases() {
     return cases;
 }
 
-class DecoderStream : public testing::TestWithParam<stream_case> {};
+class decoder_stream : public testing::TestWithParam<stream_case> {};
 
-TEST_P(DecoderStream, StatusAndDeliveredBytes) {
+TEST_P(decoder_stream, status_and_delivered_bytes) {
     const stream_case& c = GetParam();
     const auto run = decode(c.stream);
     EXPECT_EQ(run.code, c.code) << packed::status_text(run.code);
@@ -139,6 +139,6 @@ std::string case_name(const testing::TestParamInfo<stream_case>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(HandBuilt, DecoderStream, testing::ValuesIn(stream_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(hand_built, decoder_stream, testing::ValuesIn(stream_cases()), case_name);
 
 }  // namespace

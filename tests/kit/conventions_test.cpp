@@ -77,7 +77,7 @@ std::vector<writer_case> writer_cases() {
     };
 }
 
-TEST(Conventions, ForceIsNeededToReplaceAnOutputAndWithoutItNothingIsWritten) {
+TEST(conventions, force_is_needed_to_replace_an_output_and_without_it_nothing_is_written) {
     for (const writer_case& c : writer_cases()) {
         SCOPED_TRACE(c.name);
         scratch_dir dir;
@@ -108,7 +108,7 @@ TEST(Conventions, ForceIsNeededToReplaceAnOutputAndWithoutItNothingIsWritten) {
     }
 }
 
-TEST(Conventions, OneLineOnStderrOnSuccessAndNoneWithQuiet) {
+TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
     for (const writer_case& c : writer_cases()) {
         SCOPED_TRACE(c.name);
         scratch_dir dir;
@@ -127,7 +127,7 @@ TEST(Conventions, OneLineOnStderrOnSuccessAndNoneWithQuiet) {
     }
 }
 
-TEST(Conventions, BinaryDataGoesToATerminalOnlyWithForce) {
+TEST(conventions, binary_data_goes_to_a_terminal_only_with_force) {
     scratch_dir dir;
     write_file(dir / "in", sample_bytes(3000, 1));
     // script(1) gives the command a terminal for its standard output.
@@ -146,7 +146,7 @@ TEST(Conventions, BinaryDataGoesToATerminalOnlyWithForce) {
     EXPECT_GT(r.out.size(), 100u);
 }
 
-TEST(Conventions, UsageMessagesNameWhatIsMissingOrMeant) {
+TEST(conventions, usage_messages_name_what_is_missing_or_meant) {
     struct usage_case {
         std::vector<std::string> args;
         const char* says;
@@ -168,7 +168,7 @@ TEST(Conventions, UsageMessagesNameWhatIsMissingOrMeant) {
     EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
 }
 
-TEST(Conventions, VersionIsTheProjectVersion) {
+TEST(conventions, version_is_the_project_version) {
     run_result r = run_kit({"--version"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, std::string("stadium-kit ") + PROJECT_VERSION + "\n");

@@ -18,7 +18,7 @@ std::vector<uint8_t> with_name(std::vector<uint8_t> state, const std::string& na
     return state;
 }
 
-TEST(Name, SetInPlaceTouchesOnlyTheNameField) {
+TEST(name, set_in_place_touches_only_the_name_field) {
     scratch_dir dir;
     const fs::path game = dir / "game";
     fs::create_directories(game);
@@ -35,7 +35,7 @@ TEST(Name, SetInPlaceTouchesOnlyTheNameField) {
     EXPECT_EQ(read_file(game / "game.tmp"), original);
 }
 
-TEST(Name, RefusesANameNotEverySystemCanNameAFileWith) {
+TEST(name, refuses_a_name_not_every_system_can_name_a_file_with) {
     scratch_dir dir;
     fs::create_directories(dir / "game");
     const std::vector<uint8_t> original = fixture::game_state("DEMO");
@@ -49,7 +49,7 @@ TEST(Name, RefusesANameNotEverySystemCanNameAFileWith) {
     }
 }
 
-TEST(Name, ShowsTheFilesAsTheToolFindsThemAndFailsWithoutAMasterFile) {
+TEST(name, shows_the_files_as_the_tool_finds_them_and_fails_without_a_master_file) {
     scratch_dir dir;
     const fs::path game = dir / "game";
     fs::create_directories(game / "STADIUMS");
@@ -71,7 +71,7 @@ TEST(Name, ShowsTheFilesAsTheToolFindsThemAndFailsWithoutAMasterFile) {
 
 #ifdef STADIUM_PREP
 
-TEST(Name, DemoOfAModdersPictureAndNameIsWhatTheToolShows) {
+TEST(name, demo_of_a_modders_picture_and_name_is_what_the_tool_shows) {
     scratch_dir dir;
     const std::vector<uint8_t> panorama = fixture::synthetic_panorama(BAND_END_ROW);
     write_palette_png(dir / "mine.png", PANORAMA_WIDTH, BAND_END_ROW, panorama);

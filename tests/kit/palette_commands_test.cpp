@@ -26,7 +26,7 @@ std::vector<uint8_t> game_form_of_fixture(int entries) {
     return out;
 }
 
-TEST(PaletteCommands, PackWritesThePicturesPaletteShiftedAndPaddedAndPaletteGivesTheSame) {
+TEST(palette_commands, pack_writes_the_pictures_palette_shifted_and_padded_and_palette_gives_the_same) {
     scratch_dir dir;
     write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
                       below_short_palette);
@@ -52,7 +52,7 @@ TEST(PaletteCommands, PackWritesThePicturesPaletteShiftedAndPaddedAndPaletteGive
     EXPECT_FALSE(fs::exists(dir / "rgb.pal"));
 }
 
-TEST(PaletteCommands, PackKeepsAPaletteWithOtherColoursUnlessForced) {
+TEST(palette_commands, pack_keeps_a_palette_with_other_colours_unless_forced) {
     scratch_dir dir;
     write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
                       below_short_palette);
@@ -87,7 +87,7 @@ TEST(PaletteCommands, PackKeepsAPaletteWithOtherColoursUnlessForced) {
     EXPECT_NE(r.err.find("already the same"), std::string::npos) << r.err;
 }
 
-TEST(PaletteCommands, GrayscalePictureWritesNoPalette) {
+TEST(palette_commands, grayscale_picture_writes_no_palette) {
     scratch_dir dir;
     write_png_fixture(dir / "gray.png", png_kind::gray8, PANORAMA_WIDTH, BAND_END_ROW, below_short_palette);
     run_result r = run_kit({"pack", (dir / "gray.png").string(), (dir / "G.sdm").string()});
@@ -96,7 +96,7 @@ TEST(PaletteCommands, GrayscalePictureWritesNoPalette) {
     EXPECT_FALSE(fs::exists(dir / "G.pal"));
 }
 
-TEST(PaletteCommands, APalettePngShowsTheColoursTheGameWouldShow) {
+TEST(palette_commands, a_palette_png_shows_the_colours_the_game_would_show) {
     scratch_dir dir;
     write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
                       below_short_palette);

@@ -20,7 +20,7 @@ std::vector<uint8_t> text(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
-TEST(Palette, DetectsSixBitEightBitAndJasc) {
+TEST(palette, detects_six_bit_eight_bit_and_jasc) {
     kit::palette p;
     kit::palette_kind kind;
 
@@ -47,7 +47,7 @@ TEST(Palette, DetectsSixBitEightBitAndJasc) {
     EXPECT_EQ(kit::parse_palette(text("JASC-PAL\n0100\n1\n9 9 9\n"), p), "");
 }
 
-TEST(Palette, RefusesBadFiles) {
+TEST(palette, refuses_bad_files) {
     const std::vector<std::vector<uint8_t>> bad = {
         {},
         std::vector<uint8_t>(767, 1),
@@ -70,7 +70,7 @@ kit::rgb entry(const decoded_png& png, unsigned i) {
     return {png.palette[3 * i], png.palette[3 * i + 1], png.palette[3 * i + 2]};
 }
 
-TEST(Palette, UnpackUsesTheGivenFileThenTheOneBesideTheMasterThenGrayscale) {
+TEST(palette, unpack_uses_the_given_file_then_the_one_beside_the_master_then_grayscale) {
     scratch_dir dir;
     const std::vector<uint8_t> indices = sample_bytes(1120 * 440, 8);
     write_file(dir / "WOOD.sdm", kit::pack_master(indices).bytes);

@@ -18,7 +18,7 @@ uint8_t diagonal(uint32_t x, uint32_t y) {
     return uint8_t(x + 3 * y);
 }
 
-TEST(PictureCommands, PackThenUnpackGivesTheSameIndices) {
+TEST(picture_commands, pack_then_unpack_gives_the_same_indices) {
     scratch_dir dir;
     for (uint32_t rows : {BAND_END_ROW, 480u}) {
         const std::vector<uint8_t> indices = panorama_indices(rows, rows);
@@ -36,7 +36,7 @@ TEST(PictureCommands, PackThenUnpackGivesTheSameIndices) {
     }
 }
 
-TEST(PictureCommands, GrayscaleValuesAreTakenAsIndices) {
+TEST(picture_commands, grayscale_values_are_taken_as_indices) {
     scratch_dir dir;
     write_png_fixture(dir / "gray.png", png_kind::gray8, PANORAMA_WIDTH, BAND_END_ROW, diagonal);
     ASSERT_EQ(run_kit({"pack", (dir / "gray.png").string(), (dir / "G.sdm").string()}).exit_code, 0);
@@ -47,7 +47,7 @@ TEST(PictureCommands, GrayscaleValuesAreTakenAsIndices) {
             EXPECT_EQ(out.pixels[size_t{y} * PANORAMA_WIDTH + x], diagonal(x, y));
 }
 
-TEST(PictureCommands, PackWritesTheGameFormat) {
+TEST(picture_commands, pack_writes_the_game_format) {
     scratch_dir dir;
     write_png_fixture(dir / "in.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW, diagonal);
     ASSERT_EQ(run_kit({"pack", (dir / "in.png").string(), (dir / "M.sdm").string()}).exit_code, 0);
@@ -57,7 +57,7 @@ TEST(PictureCommands, PackWritesTheGameFormat) {
     EXPECT_EQ(master[1], 6);  // 4096-byte dictionary
 }
 
-TEST(PictureCommands, PackRefusesWhatIsNotAPanoramaOfIndices) {
+TEST(picture_commands, pack_refuses_what_is_not_a_panorama_of_indices) {
     scratch_dir dir;
     struct refusal {
         const char* name;
@@ -84,7 +84,7 @@ TEST(PictureCommands, PackRefusesWhatIsNotAPanoramaOfIndices) {
     std::vector<std::pair<std::string, std::string>> all;
     for (const refusal& c : cases) all.emplace_back(c.name, c.mentions);
     all.emplace_back("text.png", "not a PNG");
-    all.emplace_back("truncated.png", "");
+    all.emplace_back("truncated.png", "ends in the middle");
     all.emplace_back("missing.png", "cannot open");
     for (const auto& [name, mentions] : all) {
         const fs::path output = dir / (name + ".sdm");
@@ -100,7 +100,7 @@ TEST(PictureCommands, PackRefusesWhatIsNotAPanoramaOfIndices) {
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
 
-TEST(PictureCommands, UnpackPadsAPartialLastRow) {
+TEST(picture_commands, unpack_pads_a_partial_last_row) {
     scratch_dir dir;
     const std::vector<uint8_t> bytes = sample_bytes(PANORAMA_WIDTH * 2 + 5, 6);
     write_file(dir / "odd.sdm", kit::pack_master(bytes).bytes);
@@ -114,7 +114,7 @@ TEST(PictureCommands, UnpackPadsAPartialLastRow) {
         std::all_of(out.pixels.begin() + bytes.size(), out.pixels.end(), [](uint8_t v) { return v == 0; }));
 }
 
-TEST(PictureCommands, UnpackOfADamagedMasterWritesTheRecoveredRowsAndFails) {
+TEST(picture_commands, unpack_of_a_damaged_master_writes_the_recovered_rows_and_fails) {
     scratch_dir dir;
     const std::vector<uint8_t> indices = panorama_indices(480, 7);
     std::vector<uint8_t> master = kit::pack_master(indices).bytes;

@@ -8,7 +8,7 @@
 namespace kit_test {
 namespace {
 
-TEST(StreamCommands, RoundTripThroughFilesForEveryOptionSet) {
+TEST(stream_commands, round_trip_through_files_for_every_option_set) {
     scratch_dir dir;
     const std::vector<uint8_t> data = sample_bytes(150000, 1);
     write_file(dir / "in", data);
@@ -32,7 +32,7 @@ TEST(StreamCommands, RoundTripThroughFilesForEveryOptionSet) {
     }
 }
 
-TEST(StreamCommands, DefaultsAreWhatTheToolWrites) {
+TEST(stream_commands, defaults_are_what_the_tool_writes) {
     scratch_dir dir;
     write_file(dir / "in", sample_bytes(5000, 2));
     ASSERT_EQ(run_kit({"compress", (dir / "in").string(), (dir / "packed").string()}).exit_code, 0);
@@ -42,7 +42,7 @@ TEST(StreamCommands, DefaultsAreWhatTheToolWrites) {
     EXPECT_EQ(packed[1], 6);  // 4096-byte dictionary
 }
 
-TEST(StreamCommands, RoundTripThroughStdinAndStdout) {
+TEST(stream_commands, round_trip_through_stdin_and_stdout) {
     scratch_dir dir;
     const std::vector<uint8_t> data = sample_bytes(70000, 3);
     write_file(dir / "in", data);
@@ -54,7 +54,7 @@ TEST(StreamCommands, RoundTripThroughStdinAndStdout) {
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
-TEST(StreamCommands, DamagedStreamKeepsTheRecoveredPrefixAndFails) {
+TEST(stream_commands, damaged_stream_keeps_the_recovered_prefix_and_fails) {
     scratch_dir dir;
     const std::vector<uint8_t> data = sample_bytes(40000, 4);
     packed::result packed = packed::compress_bytes(data);
@@ -78,9 +78,11 @@ TEST(StreamCommands, DamagedStreamKeepsTheRecoveredPrefixAndFails) {
     EXPECT_EQ(read_file_or_empty(dir / "out2").size(), 0u);
 }
 
-TEST(StreamCommands, FailuresNameTheFileAndLeaveNoHalfWrittenOutput) {
+TEST(stream_commands, failures_name_the_file_and_leave_no_half_written_output) {
     scratch_dir dir;
     write_file(dir / "in", sample_bytes(100000, 5));
+    // A sound stream, so that decompressing it gets as far as writing.
+    write_file(dir / "in.packed", packed::compress_bytes(sample_bytes(100000, 5)).bytes);
     struct failure_case {
         const char* what;
         std::vector<std::string> args;
@@ -96,7 +98,7 @@ TEST(StreamCommands, FailuresNameTheFileAndLeaveNoHalfWrittenOutput) {
          {"compress", (dir / "in").string(), (dir / "no/out").string()},
          (dir / "no/out").string()},
         {"disk full", {"compress", (dir / "in").string(), "/dev/full"}, "/dev/full"},
-        {"decompress to a full disk", {"decompress", (dir / "in").string(), "/dev/full"}, ""},
+        {"decompress to a full disk", {"decompress", (dir / "in.packed").string(), "/dev/full"}, "/dev/full"},
         {"output is the input",
          {"decompress", (dir / "in").string(), (dir / "in").string()},
          (dir / "in").string()},
@@ -113,7 +115,7 @@ TEST(StreamCommands, FailuresNameTheFileAndLeaveNoHalfWrittenOutput) {
         EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
-TEST(StreamCommands, WrongUsageExitsTwoWithTheUsage) {
+TEST(stream_commands, wrong_usage_exits_two_with_the_usage) {
     scratch_dir dir;
     write_file(dir / "in", {1, 2, 3});
     const std::string in = (dir / "in").string(), out = (dir / "out").string();
@@ -141,7 +143,7 @@ TEST(StreamCommands, WrongUsageExitsTwoWithTheUsage) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(StreamCommands, HelpOnTheProgramAndEveryCommand) {
+TEST(stream_commands, help_on_the_program_and_every_command) {
     for (const char* command : {"compress", "decompress", "demo", "pack", "unpack", "views", "check"}) {
         run_result r = run_kit({command, "--help"});
         EXPECT_EQ(r.exit_code, 0) << command;

@@ -30,7 +30,7 @@ std::vector<uint8_t> assemble(const std::array<std::vector<uint8_t>, VIEW_COUNT>
     return file;
 }
 
-TEST(ViewFileCheck, SoundFileGivesEveryViewAndItsPlace) {
+TEST(view_file_check, sound_file_gives_every_view_and_its_place) {
     const view_file_parts parts = sound_parts();
     const std::vector<uint8_t> file = assemble(parts.chunks);
     kit::view_file_report report = kit::check_view_file(file, true);
@@ -44,7 +44,7 @@ TEST(ViewFileCheck, SoundFileGivesEveryViewAndItsPlace) {
     }
 }
 
-TEST(ViewFileCheck, NamesTheFirstFault) {
+TEST(view_file_check, names_the_first_fault) {
     const view_file_parts parts = sound_parts();
     struct fault_case {
         const char* what;
@@ -94,7 +94,7 @@ TEST(ViewFileCheck, NamesTheFirstFault) {
     }
 }
 
-TEST(ViewFileCheck, CommandPrintsTheTableOrTheFault) {
+TEST(view_file_check, command_prints_the_table_or_the_fault) {
     scratch_dir dir;
     const view_file_parts parts = sound_parts();
     write_file(dir / "sound.cpd", assemble(parts.chunks));

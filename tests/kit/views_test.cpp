@@ -28,7 +28,7 @@ void run_tool(const fs::path& dir) {
     ASSERT_EQ(r.exit_status, 0) << r.output;
 }
 
-TEST(Views, OfAFileWrittenByTheToolEqualTheViewsCutFromThePicture) {
+TEST(views, of_a_file_written_by_the_tool_equal_the_views_cut_from_the_picture) {
     scratch_dir dir;
     const fs::path game = dir / "game";
     // Every pixel tells where it came from, so a shifted cut shows.
@@ -54,7 +54,7 @@ TEST(Views, OfAFileWrittenByTheToolEqualTheViewsCutFromThePicture) {
     EXPECT_EQ(run_kit({"check", game.string()}).exit_code, 0);
 }
 
-TEST(Views, FindTheStadiumPaletteThroughTheGameStateFile) {
+TEST(views, find_the_stadium_palette_through_the_game_state_file) {
     scratch_dir dir;
     const fs::path game = dir / "game";
     make_game_directory(game, "RED", std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 440, 1));
@@ -72,7 +72,7 @@ TEST(Views, FindTheStadiumPaletteThroughTheGameStateFile) {
     EXPECT_EQ(view.palette[4], 0);
 }
 
-TEST(Demo, IsAGameDirectoryTheToolPreparesAndTheSameBytesEveryTime) {
+TEST(demo, is_a_game_directory_the_tool_prepares_and_the_same_bytes_every_time) {
     scratch_dir dir;
     ASSERT_EQ(run_kit({"demo", (dir / "one").string()}).exit_code, 0);
     ASSERT_EQ(run_kit({"demo", (dir / "two").string()}).exit_code, 0);
@@ -158,7 +158,7 @@ std::vector<uint8_t> uniform_view_file() {
     return file;
 }
 
-TEST(Views, FindTheViewFileInAGameDirectoryWhateverItsCase) {
+TEST(views, find_the_view_file_in_a_game_directory_whatever_its_case) {
     scratch_dir dir;
     fs::create_directories(dir / "GAME" / "STADIUMS");
     write_file(dir / "GAME" / "STADIUMS" / "STADIUM.CPD", uniform_view_file());
@@ -170,7 +170,7 @@ TEST(Views, FindTheViewFileInAGameDirectoryWhateverItsCase) {
     }
 }
 
-TEST(Views, RefuseADamagedFileAndWriteNothing) {
+TEST(views, refuse_a_damaged_file_and_write_nothing) {
     scratch_dir dir;
     std::vector<uint8_t> file = uniform_view_file();
     file[3] ^= 0xFF;  // inside view 0's stream
@@ -181,7 +181,7 @@ TEST(Views, RefuseADamagedFileAndWriteNothing) {
     EXPECT_FALSE(fs::exists(dir / "out" / "view-0.png"));
 }
 
-TEST(Demo, RefusesADirectoryThatIsNotEmpty) {
+TEST(demo, refuses_a_directory_that_is_not_empty) {
     scratch_dir dir;
     write_file(dir / "game.tmp", {42});
     run_result r = run_kit({"demo", dir.path().string()});

@@ -11,7 +11,7 @@
 #include "game_outcome.h"
 #include "stadium_files/geometry.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/stream_writer.h"
+#include "tests/support/stream_builder.h"
 #include "tests/support/tool_run.h"
 #include "view_file_problem.h"
 
@@ -104,8 +104,8 @@ TEST(odd_files, unreadable_master_files_give_blank_views) {
 // holds its share and the rest is dropped as it arrives.
 TEST(odd_files, a_master_file_expanding_far_past_the_band_keeps_only_the_band) {
     constexpr std::size_t EXPANDED = std::size_t{300} << 20;
-    fixture::stream_writer w(0, 6);
-    w.literal(0x07);
+    test_streams::stream_builder w(0, 6);
+    w.untracked().literal(0x07);
     for (std::size_t n = 1; n < EXPANDED; n += 518) w.copy(518, 1);
     fixture::scratch_dir game;
     make_game(game);

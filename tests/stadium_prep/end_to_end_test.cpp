@@ -2,10 +2,12 @@
 // prints and how it treats missing, odd and differently cased files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game_directory.h"
 #include "packed_stream.hpp"
+#include "tests/support/reference_decoder.h"
 
 namespace {
 
@@ -102,9 +104,15 @@ TEST_F(end_to_end, a_damaged_master_file_keeps_what_came_before_the_damage) {
     make_game("wood");
     bytes damaged(master_->begin(), master_->begin() + static_cast<std::ptrdiff_t>(master_->size() / 2));
     write_file(game_ / "stadiums/wood.sdm", damaged);
+    // What the damaged stream holds in whole tokens, read independently; it
+    // ends inside the band, so some views are part picture, part zero.
+    const reference::decoded prefix = reference::decode(damaged);
+    ASSERT_EQ(prefix.code, packed::status::input_ended);
+    ASSERT_GT(prefix.bytes.size(), BAND_START_OFFSET + PANORAMA_WIDTH);
+    ASSERT_LT(prefix.bytes.size(), BAND_END_OFFSET);
+    ASSERT_TRUE(std::equal(prefix.bytes.begin(), prefix.bytes.end(), panorama_->begin()));
     expect_success(run_tool(game_.path()));
-    ASSERT_TRUE(file_exists(game_ / "stadiums/stadium.cpd"));
-    split_view_file(read_file(game_ / "stadiums/stadium.cpd"));
+    expect_views_of(prefix.bytes);
 }
 
 TEST_F(end_to_end, without_a_game_state_file_nothing_is_prepared) {

@@ -1,14 +1,13 @@
 #include "tests/support/reference_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
-#include "compression/format.h"
+#include "tests/support/format_tables.h"
 
 namespace reference {
 namespace {
-
-namespace fmt = packed::format;
 
 // A canonical prefix code kept as: how many symbols have each code length,
 // and the symbols in (length, value) order. Decoding walks the lengths: after
@@ -32,19 +31,15 @@ canonical_code make_code(std::span<const uint8_t> lengths) {
 }
 
 const canonical_code& length_code() {
-    static const canonical_code c = [] {
-        std::vector<uint8_t> lengths;
-        for (const auto& e : fmt::LENGTH_TABLE) lengths.push_back(e.code_length);
-        return make_code(lengths);
-    }();
+    static const canonical_code c = make_code(format_doc::LENGTH_CODE_LENGTHS);
     return c;
 }
 const canonical_code& distance_code() {
-    static const canonical_code c = make_code(fmt::DISTANCE_CODE_LENGTH);
+    static const canonical_code c = make_code(format_doc::DISTANCE_CODE_LENGTHS);
     return c;
 }
 const canonical_code& literal_code() {
-    static const canonical_code c = make_code(fmt::LITERAL_CODE_LENGTH);
+    static const canonical_code c = make_code(format_doc::LITERAL_CODE_LENGTHS);
     return c;
 }
 
@@ -99,19 +94,20 @@ class bit_input {
 
 decoded decode(std::span<const uint8_t> stream) {
     decoded out;
-    if (stream.size() < fmt::HEADER_BYTES) {
+    if (stream.size() < 2) {
         out.code = packed::status::input_ended;
         return out;
     }
     const unsigned mode = stream[0];
     const unsigned dictionary_code = stream[1];
-    if ((mode != fmt::LITERAL_MODE_BINARY && mode != fmt::LITERAL_MODE_CODED) ||
-        dictionary_code < fmt::MIN_DICTIONARY_CODE || dictionary_code > fmt::MAX_DICTIONARY_CODE) {
+    if ((mode != format_doc::BINARY_LITERALS && mode != format_doc::CODED_LITERALS) ||
+        dictionary_code < format_doc::MIN_DICTIONARY_CODE ||
+        dictionary_code > format_doc::MAX_DICTIONARY_CODE) {
         out.code = packed::status::bad_header;
         return out;
     }
 
-    bit_input in(stream.subspan(fmt::HEADER_BYTES));
+    bit_input in(stream.subspan(2));
     auto finish = [&](packed::status s) {
         out.code = s;
         out.stream_bits = in.bits_read();
@@ -122,25 +118,32 @@ decoded decode(std::span<const uint8_t> stream) {
         auto flag = in.bit();
         if (!flag) return finish(packed::status::input_ended);
         if (*flag == 0) {
-            auto literal = mode == fmt::LITERAL_MODE_BINARY ? in.plain(8) : in.symbol(literal_code());
+            auto literal = mode == format_doc::BINARY_LITERALS ? in.plain(8) : in.symbol(literal_code());
             if (!literal) return finish(packed::status::input_ended);
             out.bytes.push_back(static_cast<uint8_t>(*literal));
             continue;
         }
         auto s = in.symbol(length_code());
         if (!s) return finish(packed::status::input_ended);
-        auto extra = in.plain(fmt::LENGTH_TABLE[*s].extra_bits);
+        auto extra = in.plain(format_doc::LENGTHS[*s].extra_bits);
         if (!extra) return finish(packed::status::input_ended);
-        const unsigned length = fmt::LENGTH_TABLE[*s].base + *extra;
-        if (length == fmt::END_MARKER_LENGTH) return finish(packed::status::ok);
+        const unsigned length = format_doc::LENGTHS[*s].base + *extra;
+        if (length == format_doc::END_MARKER_LENGTH) return finish(packed::status::ok);
 
         auto d = in.symbol(distance_code());
         if (!d) return finish(packed::status::input_ended);
-        const unsigned k = length == 2 ? 2 : dictionary_code;
+        const unsigned k = format_doc::distance_low_bits(length, dictionary_code);
         auto low = in.plain(k);
         if (!low) return finish(packed::status::input_ended);
         const std::size_t distance = (std::size_t{*d} << k) + *low + 1;
         if (distance > out.bytes.size()) return finish(packed::status::distance_too_far);
+        ++out.copies;
+        if (length == 2) {
+            ++out.short_copies;
+            out.longest_short_distance = std::max(out.longest_short_distance, distance);
+        } else {
+            out.longest_distance = std::max(out.longest_distance, distance);
+        }
         const std::size_t at = out.bytes.size();
         out.bytes.resize(at + length);
         for (std::size_t i = at; i < at + length; ++i) out.bytes[i] = out.bytes[i - distance];

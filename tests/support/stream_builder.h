@@ -1,5 +1,8 @@
 // Builds packed streams token by token, so a test reads as the tokens it
-// feeds the decoder: stream_builder().literal('A').copy(11, 2).end().
+// feeds the decoder: stream_builder().literal('A').copy(11, 2).end(). Also
+// for fixtures an encoder would never write: damaged streams, bad headers,
+// huge expansions, rare tokens. Its codes come from the format document's
+// tables (format_tables.h), not from the library's.
 //
 // Alongside the bytes it keeps what a correct decoder must deliver, and for
 // every token the bit position where the token ends and the output length
@@ -11,8 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "compression/codes.h"
-#include "compression/format.h"
+#include "tests/support/format_tables.h"
 
 namespace test_streams {
 
@@ -23,19 +25,29 @@ class stream_builder {
         std::size_t output;  // bytes a decoder has delivered once it is decoded
     };
 
-    explicit stream_builder(uint8_t literal_mode = packed::format::LITERAL_MODE_BINARY,
-                            uint8_t dictionary_code = packed::format::MIN_DICTIONARY_CODE)
+    // Header bytes are written as given, so bad headers can be made too.
+    explicit stream_builder(uint8_t literal_mode = format_doc::BINARY_LITERALS,
+                            uint8_t dictionary_code = format_doc::MIN_DICTIONARY_CODE)
         : mode_(literal_mode), dictionary_code_(dictionary_code) {
         bytes_ = {literal_mode, dictionary_code};
     }
 
+    // Stops keeping the expected output and the token ends, for fixtures
+    // that expand to hundreds of megabytes; expected() is then empty.
+    stream_builder& untracked() {
+        tracked_ = false;
+        expected_.clear();
+        token_ends_.clear();
+        return *this;
+    }
+
     stream_builder& literal(uint8_t byte) {
         bits(0, 1);
-        if (mode_ == packed::format::LITERAL_MODE_CODED)
-            code(packed::codes::LITERAL_CODES[byte]);
+        if (mode_ == format_doc::CODED_LITERALS)
+            code(format_doc::LITERAL_CODES[byte]);
         else
-            bits(byte, packed::format::LITERAL_BITS);
-        if (!damaged_) expected_.push_back(byte);
+            bits(byte, 8);
+        if (!damaged_) produce(1, [&] { expected_.push_back(byte); });
         mark_token_end();
         return *this;
     }
@@ -49,21 +61,24 @@ class stream_builder {
     // output byte is damage: the expected output stops before it.
     stream_builder& copy(unsigned length, unsigned distance) {
         length_field(length);
-        const unsigned low_bits = packed::format::distance_low_bits(length, dictionary_code_);
+        const unsigned low_bits = format_doc::distance_low_bits(length, dictionary_code_);
         const unsigned d = distance - 1;
-        if (distance == 0 || (d >> low_bits) >= packed::format::DISTANCE_SYMBOLS)
+        if (distance == 0 || (d >> low_bits) >= format_doc::DISTANCE_CODES.size())
             throw std::invalid_argument("distance cannot be coded");
-        code(packed::codes::DISTANCE_CODES[d >> low_bits]);
+        code(format_doc::DISTANCE_CODES[d >> low_bits]);
         bits(d & ((1u << low_bits) - 1), low_bits);
-        damaged_ = damaged_ || distance > expected_.size();
+        damaged_ = damaged_ || distance > output_length_;
         if (!damaged_)
-            for (unsigned i = 0; i < length; ++i) expected_.push_back(expected_[expected_.size() - distance]);
+            produce(length, [&] {
+                for (unsigned i = 0; i < length; ++i)
+                    expected_.push_back(expected_[expected_.size() - distance]);
+            });
         mark_token_end();
         return *this;
     }
 
     stream_builder& end() {
-        length_field(packed::format::END_MARKER_LENGTH);
+        length_field(format_doc::END_MARKER_LENGTH);
         mark_token_end();
         return *this;
     }
@@ -100,22 +115,30 @@ class stream_builder {
     }
 
   private:
-    void code(packed::codes::stream_code c) { bits(c.bits, c.length); }
+    void code(format_doc::stream_code c) { bits(c.bits, c.length); }
 
     void length_field(unsigned length) {
         bits(1, 1);
-        for (unsigned s = 0; s < packed::format::LENGTH_SYMBOLS; ++s) {
-            const auto& entry = packed::format::LENGTH_TABLE[s];
-            if (length >= entry.base && length < packed::format::length_symbol_end(s)) {
-                code(packed::codes::LENGTH_CODES[s]);
-                bits(length - entry.base, entry.extra_bits);
+        for (unsigned s = 0; s < 16; ++s) {
+            const auto& row = format_doc::LENGTHS[s];
+            if (length >= row.base && length < row.base + (1u << row.extra_bits)) {
+                code(format_doc::LENGTH_CODES[s]);
+                bits(length - row.base, row.extra_bits);
                 return;
             }
         }
         throw std::invalid_argument("length cannot be coded");
     }
 
-    void mark_token_end() { token_ends_.push_back({bit_count_, expected_.size()}); }
+    template <typename Append>
+    void produce(std::size_t n, Append append) {
+        output_length_ += n;
+        if (tracked_) append();
+    }
+
+    void mark_token_end() {
+        if (tracked_) token_ends_.push_back({bit_count_, expected_.size()});
+    }
 
     uint8_t mode_;
     unsigned dictionary_code_;
@@ -123,6 +146,8 @@ class stream_builder {
     std::size_t bit_count_ = 0;
     std::vector<uint8_t> expected_;
     std::vector<token_end> token_ends_;
+    std::size_t output_length_ = 0;
+    bool tracked_ = true;
     bool damaged_ = false;
 };
 
