@@ -16,7 +16,7 @@ uint8_t stripes(uint32_t x, uint32_t) {
     return uint8_t(x / 16);
 }
 
-TEST(CheckKinds, NamesThePictureTheMasterFileAndThePaletteAndWhatReadsThem) {
+TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_reads_them) {
     scratch_dir dir;
     write_png_fixture(dir / "mine.png", png_kind::palette8, PANORAMA_WIDTH, 480, stripes);
     write_file(dir / "solo.sdm",
@@ -46,7 +46,7 @@ TEST(CheckKinds, NamesThePictureTheMasterFileAndThePaletteAndWhatReadsThem) {
     EXPECT_FALSE(fs::exists(dir / "out.png"));
 }
 
-TEST(CheckKinds, AGameDirectoryShowsItsStadiumAndFailsWhenTheNameSelectsNoMasterFile) {
+TEST(check_kinds, a_game_directory_shows_its_stadium_and_fails_when_the_name_selects_no_master_file) {
     scratch_dir dir;
     const fs::path game = dir / "game";
     ASSERT_EQ(run_kit({"demo", "-q", game.string()}).exit_code, 0);

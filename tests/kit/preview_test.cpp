@@ -26,7 +26,7 @@ std::vector<uint8_t> upper_noise_panorama() {
     return panorama;
 }
 
-TEST(Preview, MarksTheViewsOverTheLimitAndExitsOneAndPackWarnsOfThem) {
+TEST(preview, marks_the_views_over_the_limit_and_exits_one_and_pack_warns_of_them) {
     scratch_dir dir;
     write_palette_png(dir / "noise.png", PANORAMA_WIDTH, BAND_END_ROW, upper_noise_panorama());
     run_result r = run_kit({"preview", (dir / "noise.png").string(), (dir / "out").string()});
@@ -52,7 +52,7 @@ TEST(Preview, MarksTheViewsOverTheLimitAndExitsOneAndPackWarnsOfThem) {
             << r.err;
 }
 
-TEST(Preview, PanoramaShowsEachViewsRectangleWhereTheToolCutsIt) {
+TEST(preview, panorama_shows_each_views_rectangle_where_the_tool_cuts_it) {
     scratch_dir dir;
     // One flat colour: whatever is not that colour was drawn on it.
     write_palette_png(dir / "flat.png", PANORAMA_WIDTH, BAND_END_ROW,
@@ -81,7 +81,7 @@ TEST(Preview, PanoramaShowsEachViewsRectangleWhereTheToolCutsIt) {
 
 #ifdef STADIUM_PREP
 
-TEST(Preview, OfAMasterFileGivesTheToolsViewsAndSizes) {
+TEST(preview, of_a_master_file_gives_the_tools_views_and_sizes) {
     scratch_dir dir;
     const std::vector<uint8_t> panorama = fixture::synthetic_panorama(480);
     const fs::path game = dir / "game";
