@@ -3,13 +3,40 @@
 #include <algorithm>
 
 #include "stadium_files/geometry.h"
+#include "tests/support/game_fixture.h"
 #include "view_file_problem.h"
 
 namespace fixture {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> stadium_entries(const scratch_dir& game) {
+const bytes& fault_picture() {
+    static const bytes p = synthetic_panorama(BAND_END_ROW);
+    return p;
+}
+
+const bytes& fault_master() {
+    static const bytes m = master_file(fault_picture());
+    return m;
+}
+
+const std::vector<bytes>& fault_views() {
+    static const std::vector<bytes> views = [] {
+        std::vector<bytes> v;
+        for (uint32_t i = 0; i < VIEW_COUNT; ++i) v.push_back(expected_view(fault_picture(), i));
+        return v;
+    }();
+    return views;
+}
+
+void make_fault_game(const fs::path& directory, const bytes& control) {
+    write_file(directory / "game.tmp", game_state("wood"));
+    fs::create_directory(directory / "stadiums");
+    write_file(directory / "stadiums/wood.sdm", fault_master());
+    write_file(directory / "control", control);
+}
+
+std::vector<std::string> stadium_entries(const std::filesystem::path& game) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(game / "stadiums", ec))
@@ -26,8 +53,9 @@ bytes marked_control(const bytes& control) {
     return marked;
 }
 
-std::string outcome_problem(const scratch_dir& game, const tool_result& run, const std::vector<bytes>& views,
-                            const bytes& control, const std::vector<std::string>& others) {
+std::string outcome_problem(const std::filesystem::path& game, const tool_result& run,
+                            const std::vector<bytes>& views, const bytes& control,
+                            const std::vector<std::string>& others) {
     const fs::path view_file = game / "stadiums/stadium.cpd";
     const bool present = file_exists(view_file);
     std::vector<std::string> expected = others;

@@ -10,8 +10,18 @@
 
 namespace fixture {
 
+// The game the fault tests run the tool in: the synthetic panorama, its
+// master file and the views the tool must write for it.
+const bytes& fault_picture();
+const bytes& fault_master();
+const std::vector<bytes>& fault_views();
+
+// Makes that game in `directory`: game.tmp choosing "wood", stadiums/wood.sdm
+// and the control record.
+void make_fault_game(const std::filesystem::path& directory, const bytes& control);
+
 // The names in the game directory's "stadiums", sorted.
-std::vector<std::string> stadium_entries(const scratch_dir& game);
+std::vector<std::string> stadium_entries(const std::filesystem::path& game);
 
 // The control record as the failure report leaves it: bytes 0 and 1 set to
 // 0 and 1, the rest kept, a short record completed with zeros.
@@ -22,7 +32,8 @@ bytes marked_control(const bytes& control);
 // file). Success: exit 0, a view file holding `views`, the record as it was
 // (`control`). Failure: exit 1, no view file, the record marked. Returns what
 // is wrong, or an empty string.
-std::string outcome_problem(const scratch_dir& game, const tool_result& run, const std::vector<bytes>& views,
-                            const bytes& control, const std::vector<std::string>& others);
+std::string outcome_problem(const std::filesystem::path& game, const tool_result& run,
+                            const std::vector<bytes>& views, const bytes& control,
+                            const std::vector<std::string>& others);
 
 }  // namespace fixture

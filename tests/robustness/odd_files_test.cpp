@@ -256,7 +256,7 @@ TEST(odd_files, a_closed_output_pipe_still_gives_a_sound_file_and_exit_0) {
     const auto run = fixture::run_tool(game.path(), {.output_closed = true});
     std::vector<bytes> views;
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) views.push_back(fixture::expected_view(picture(), v));
-    EXPECT_EQ(fixture::outcome_problem(game, run, views, CONTROL, {"wood.sdm"}), "");
+    EXPECT_EQ(fixture::outcome_problem(game.path(), run, views, CONTROL, {"wood.sdm"}), "");
     EXPECT_EQ(run.exit_status, 0);
 }
 
@@ -274,7 +274,7 @@ TEST(odd_files, running_out_of_file_handles_for_the_view_file_is_a_failure) {
     EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::DISK_SPACE_REPORT);
     EXPECT_FALSE(fixture::file_exists(game / "stadiums/stadium.cpd"));
     EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
-    EXPECT_EQ(fixture::stadium_entries(game), std::vector<std::string>{"wood.sdm"});
+    EXPECT_EQ(fixture::stadium_entries(game.path()), std::vector<std::string>{"wood.sdm"});
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// Preloaded into a run of the tool: makes the Nth allocation of the run fail
+// (ALLOC_FAIL_AT=N) and every other one succeed, counting the calls of
+// malloc, calloc and realloc. With ALLOC_REPORT set it writes the number of
+// calls made to standard error when the program ends normally, so a test
+// knows how far to sweep.
+#define _GNU_SOURCE
+#include <errno.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+// glibc's own allocator, under the names it keeps for this purpose.
+extern void* __libc_malloc(size_t bytes);
+extern void* __libc_calloc(size_t count, size_t bytes);
+extern void* __libc_realloc(void* block, size_t bytes);
+
+static unsigned long calls;
+static unsigned long fail_at;
+static int configured;
+
+static int this_one_fails(void) {
+    if (!configured) {
+        // getenv and strtoul take no memory.
+        const char* text = getenv("ALLOC_FAIL_AT");
+        fail_at = text ? strtoul(text, NULL, 10) : 0;
+        configured = 1;
+    }
+    if (++calls != fail_at) return 0;
+    errno = ENOMEM;
+    return 1;
+}
+
+void* malloc(size_t bytes) {
+    return this_one_fails() ? NULL : __libc_malloc(bytes);
+}
+
+void* calloc(size_t count, size_t bytes) {
+    return this_one_fails() ? NULL : __libc_calloc(count, bytes);
+}
+
+void* realloc(void* block, size_t bytes) {
+    return this_one_fails() ? NULL : __libc_realloc(block, bytes);
+}
+
+__attribute__((destructor)) static void report(void) {
+    if (!getenv("ALLOC_REPORT")) return;
+    char line[64];
+    const int length = snprintf(line, sizeof line, "allocations: %lu\n", calls);
+    if (length > 0 && write(STDERR_FILENO, line, (size_t)length) < 0) return;
+}
