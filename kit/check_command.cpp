@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit check VIEWFILE.cpd\n"
+    "Usage: stadium-kit check VIEWFILE.cpd\n"
     "       stadium-kit check GAME-DIRECTORY\n"
     "\n"
     "Verifies a stadium view file: its length against the size trailer, and that\n"

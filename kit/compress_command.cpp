@@ -15,7 +15,7 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096]\n"
+    "Usage: stadium-kit compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096]\n"
     "                            [--level N] INPUT OUTPUT\n"
     "\n"
     "Packs INPUT into one packed stream in OUTPUT (\"-\" is stdin or stdout).\n"

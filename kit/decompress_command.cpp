@@ -14,7 +14,7 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit decompress [-f] [-q] INPUT OUTPUT\n"
+    "Usage: stadium-kit decompress [-f] [-q] INPUT OUTPUT\n"
     "\n"
     "Unpacks the packed stream in INPUT into OUTPUT (\"-\" is stdin or stdout).\n"
     "The literal mode and dictionary size are read from the stream itself.\n"

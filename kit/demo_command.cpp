@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit demo [-f] [-q] [--picture PICTURE.png] [--name NAME] DIR\n"
+    "Usage: stadium-kit demo [-f] [-q] [--picture PICTURE.png] [--name NAME] DIR\n"
     "\n"
     "Makes a game directory DIR (new, or empty) for trying stadium-prep:\n"
     "  game.tmp            the game state, naming the stadium DEMO\n"

@@ -12,8 +12,8 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit COMMAND [OPTIONS] ARGUMENTS...\n"
-    "       stadium-kit --version\n"
+    "Usage: stadium-kit COMMAND [OPTIONS] ARGUMENTS...\n"
+    "  or:  stadium-kit --version\n"
     "\n"
     "The modders' kit for stadium-prep's files: from a picture to the game and back.\n"
     "\n"
@@ -34,8 +34,8 @@ constexpr std::string_view USAGE =
     "  palette [-f] [-q] PICTURE.png OUT.pal\n"
     "                                      a PNG's palette in the game's 6-bit form\n"
     "  name [-q] GAMEDIR [NAME]            show or set the stadium game.tmp selects\n"
-    "  compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096] [--level N]\n"
-    "           INPUT OUTPUT               any file -> packed stream (\"-\": stdin/stdout)\n"
+    "  compress [-f] [-q] [--mode M] [--dictionary D] [--level N] INPUT OUTPUT\n"
+    "                                      any file -> packed stream (\"-\": stdin/stdout)\n"
     "  decompress [-f] [-q] INPUT OUTPUT   packed stream -> its bytes\n"
     "\n"
     "Options:\n"

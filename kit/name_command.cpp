@@ -17,7 +17,7 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit name [-q] GAMEDIR [NAME]\n"
+    "Usage: stadium-kit name [-q] GAMEDIR [NAME]\n"
     "\n"
     "Without NAME, prints the stadium name that GAMEDIR/game.tmp selects and\n"
     "the stadium's master file and palette as stadium-prep finds them (whatever\n"

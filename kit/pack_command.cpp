@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
+    "Usage: stadium-kit pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
     "\n"
     "Makes a stadium master file from a panorama picture: 1120 pixels wide, at\n"
     "least 440 rows high, 8-bit palette (or 8-bit grayscale, whose values are\n"

@@ -14,7 +14,7 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit palette [-f] [-q] PICTURE.png OUT.pal\n"
+    "Usage: stadium-kit palette [-f] [-q] PICTURE.png OUT.pal\n"
     "\n"
     "Writes the palette of a palette PNG (of any bit depth) as the game keeps\n"
     "palettes: 768 bytes, 256 x red, green, blue in 6-bit values (each 8-bit\n"

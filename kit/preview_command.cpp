@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit preview [-f] [-q] [--palette FILE] PICTURE.png OUTDIR\n"
+    "Usage: stadium-kit preview [-f] [-q] [--palette FILE] PICTURE.png OUTDIR\n"
     "       stadium-kit preview [-f] [-q] [--palette FILE] MASTER.sdm OUTDIR\n"
     "\n"
     "Shows what stadium-prep will make of a panorama picture (what pack takes)\n"

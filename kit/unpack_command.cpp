@@ -19,7 +19,7 @@ namespace kit {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
+    "Usage: stadium-kit unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
     "\n"
     "Unpacks a stadium master file into a palette PNG, 1120 pixels wide and as\n"
     "many rows as the file holds. A partial last row is padded with index 0.\n"

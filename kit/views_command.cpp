@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: stadium-kit views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
+    "Usage: stadium-kit views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
     "       stadium-kit views [-f] [-q] [--palette FILE] GAME-DIRECTORY OUTDIR\n"
     "\n"
     "Writes the seven views of a stadium view file as OUTDIR/view-0.png ...\n"

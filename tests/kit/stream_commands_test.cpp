@@ -138,16 +138,17 @@ TEST(stream_commands, wrong_usage_exits_two_with_the_usage) {
     for (const auto& args : cases) {
         run_result r = run_kit(args);
         EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: stadium-kit"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find("Usage: stadium-kit"), std::string::npos) << ::testing::PrintToString(args);
     }
     EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(stream_commands, help_on_the_program_and_every_command) {
-    for (const char* command : {"compress", "decompress", "demo", "pack", "unpack", "views", "check"}) {
+    for (const char* command : {"compress", "decompress", "demo", "pack", "unpack", "views", "check",
+                                "palette", "name", "preview"}) {
         run_result r = run_kit({command, "--help"});
         EXPECT_EQ(r.exit_code, 0) << command;
-        EXPECT_NE(r.out.find(std::string("usage: stadium-kit ") + command), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("Usage: stadium-kit ") + command), std::string::npos) << r.out;
     }
     run_result r = run_kit({"--help"});
     EXPECT_EQ(r.exit_code, 0);
