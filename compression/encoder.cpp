@@ -53,7 +53,7 @@ void slide_input(encoder_state& s) {
     s.window.filled -= shift;
     s.window.base += shift;
     s.position -= shift;
-    finder_slide(s.finder, shift);
+    parse_slide(s, shift);
     if (s.input_done) std::memset(s.input + s.window.filled, 0, INPUT_PADDING_BYTES);
 }
 
@@ -80,7 +80,7 @@ status compress(const byte_source& source, const byte_sink& sink, void* work_are
     s.level = LEVELS[level - MIN_LEVEL];
     s.source = source;
     s.sink = sink;
-    finder_reset(s.finder);
+    parse_reset(s);
     writer_start(s.writer, &s.sink);
 
     put_bits(s.writer, static_cast<uint8_t>(literal_mode), 8);
@@ -89,7 +89,8 @@ status compress(const byte_source& source, const byte_sink& sink, void* work_are
     for (;;) {
         fill_input(s);
         if (s.position >= s.window.filled) break;  // only when the input has ended
-        uint32_t end = s.position + BLOCK_BYTES;
+        uint32_t end =
+            s.position + (s.level.parse == strategy::shortest ? SHORTEST_BLOCK_BYTES : BLOCK_BYTES);
         if (end > s.window.filled) end = s.window.filled;
         s.position = parse_block(s, end);
         if (s.writer.failed) return status::output_failed;

@@ -7,34 +7,46 @@
 #include "compression/bit_writer.h"
 #include "compression/format.h"
 #include "compression/match_finder.h"
+#include "compression/tree_finder.h"
 #include "packed_stream.hpp"
 
 namespace packed::encoder {
 
 // Positions parsed per block. A block is parsed as a whole before any of it
-// is written, so this bounds the optimal parse's node table.
+// is written, so this bounds the optimal parse's node table. The
+// shortest-path parse carries its open paths over block ends, up to
+// SHORTEST_BLOCK_BYTES behind the last position searched.
 inline constexpr unsigned BLOCK_BYTES = 1024;
+inline constexpr unsigned SHORTEST_BLOCK_BYTES = 4096;
 inline constexpr unsigned LOOKAHEAD_BYTES = format::MAX_COPY_LENGTH;
-// The dictionary, one block, and the longest copy that can start in it.
-inline constexpr unsigned INPUT_BUFFER_BYTES = format::MAX_DICTIONARY_BYTES + BLOCK_BYTES + LOOKAHEAD_BYTES;
+// The dictionary, the longest block, and the longest copy that can start in it.
+inline constexpr unsigned INPUT_BUFFER_BYTES =
+    format::MAX_DICTIONARY_BYTES + SHORTEST_BLOCK_BYTES + LOOKAHEAD_BYTES;
 inline constexpr unsigned INPUT_PADDING_BYTES = 8;
 // Nodes of the block's shortest-path graph: every position a token chosen in
 // the block can end at.
-inline constexpr unsigned PARSE_NODES = BLOCK_BYTES + LOOKAHEAD_BYTES;
+inline constexpr unsigned PARSE_NODES = SHORTEST_BLOCK_BYTES + LOOKAHEAD_BYTES;
 // Matches one search may report (each longer than the one before).
 inline constexpr unsigned MAX_MATCHES = 64;
+// The tree reports every length at most once: 3 to the longest copy.
+inline constexpr unsigned TREE_MATCHES = format::MAX_COPY_LENGTH - format::MIN_COPY_LENGTH;
 
-enum class strategy : uint8_t { greedy, lazy, optimal };
+enum class strategy : uint8_t { greedy, lazy, optimal, shortest };
 
 struct level_params {
     strategy parse;
-    uint16_t max_chain;    // long-chain candidates per search
+    uint16_t max_chain;    // long-chain candidates (tree nodes) per search
     uint16_t nice_length;  // a match this long is taken without looking further
     bool short_copies;     // look for length-2 copies
     // Optimal parse only: where the next position is already reached within
     // this many bits of here, search only `shallow_chain` candidates.
     uint16_t shallow_margin;
     uint16_t shallow_chain;
+    // Shortest-path parse: a copy this long is taken whole, the positions
+    // inside it only enter the tree, with `skip_depth` nodes (0: every
+    // position is searched in full).
+    uint16_t skip_length;
+    uint16_t skip_depth;
 };
 
 // The optimal parse's node table, as two arrays so that pricing a run of
@@ -61,10 +73,16 @@ struct encoder_state {
     level_params level;
     byte_source source;
     byte_sink sink;
-    match_finder finder;
+    union {
+        match_finder finder;  // the greedy, lazy and optimal parses
+        tree_finder tree;     // the shortest-path parse
+    };
+    // Shortest-path parse: nodes from `position` on already expanded (their
+    // costs and the tokens reaching past them stay in `nodes`).
+    uint32_t expanded;
     bit_writer writer;
     parse_nodes nodes;
-    match matches[MAX_MATCHES];
+    match matches[TREE_MATCHES];
 };
 
 // The work area is used from its first suitably aligned byte on.

@@ -4,29 +4,13 @@
 #include <cstring>
 
 #include "compression/byte_order.h"
+#include "compression/common_length.h"
 
 namespace packed::encoder {
 namespace {
 
 // Bytes a run-skip looks back per step.
 constexpr unsigned RUN_SCAN_LIMIT = 256;
-
-// Number of equal bytes at a and b, up to limit. Reads whole words, up to 6
-// bytes past a + limit and b + limit: the input buffer is padded for that,
-// and bytes past the limit never count.
-inline unsigned common_length(const uint8_t* a, const uint8_t* b, unsigned limit) {
-    unsigned n = 0;
-    while (n < limit) {
-        const uint64_t x = detail::load_le64(a + n);
-        const uint64_t y = detail::load_le64(b + n);
-        if (x != y) {
-            n += detail::equal_leading_bytes(x, y);
-            return n < limit ? n : limit;
-        }
-        n += 8;
-    }
-    return limit;
-}
 
 // Number of bytes equal to b just before p, up to limit.
 inline unsigned run_before(const uint8_t* p, uint8_t b, unsigned limit) {

@@ -2,12 +2,26 @@
 
 namespace packed::encoder {
 
+void parse_reset(encoder_state& s) {
+    if (s.level.parse == strategy::shortest)
+        parse_shortest_reset(s);
+    else
+        finder_reset(s.finder);
+}
+
+void parse_slide(encoder_state& s, uint32_t shift) {
+    // The tree keeps absolute positions and needs nothing.
+    if (s.level.parse != strategy::shortest) finder_slide(s.finder, shift);
+}
+
 uint32_t parse_block(encoder_state& s, uint32_t end) {
     switch (s.level.parse) {
         case strategy::greedy:
             return parse_greedy(s, end);
         case strategy::lazy:
             return parse_lazy(s, end);
+        case strategy::shortest:
+            return parse_shortest(s, end);
         case strategy::optimal:
             break;
     }

@@ -15,8 +15,15 @@ namespace packed::encoder {
 // token written. end > s.position.
 uint32_t parse_block(encoder_state& s, uint32_t end);
 
+// The level's finder and parse state, at the stream start.
+void parse_reset(encoder_state& s);
+// The input buffer dropped its first `shift` bytes.
+void parse_slide(encoder_state& s, uint32_t shift);
+
 uint32_t parse_greedy(encoder_state& s, uint32_t end);
 uint32_t parse_lazy(encoder_state& s, uint32_t end);
 uint32_t parse_optimal(encoder_state& s, uint32_t end);
+uint32_t parse_shortest(encoder_state& s, uint32_t end);
+void parse_shortest_reset(encoder_state& s);
 
 }  // namespace packed::encoder

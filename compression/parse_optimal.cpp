@@ -21,59 +21,14 @@
 
 #include "compression/encoder_emit.h"
 #include "compression/parse.h"
+#include "compression/parse_nodes.h"
 
 namespace packed::encoder {
-namespace {
-
-inline constexpr uint16_t UNREACHED = 0xFFFF;
-
-inline uint32_t pack(unsigned length, unsigned distance) {
-    return length | distance << TOKEN_LENGTH_BITS;
-}
-inline unsigned token_length(uint32_t t) {
-    return t & ((1u << TOKEN_LENGTH_BITS) - 1);
-}
-inline unsigned token_distance(uint32_t t) {
-    return t >> TOKEN_LENGTH_BITS;
-}
-
-inline void relax(parse_nodes& n, unsigned at, unsigned cost, uint32_t token) {
-    if (cost < n.cost[at]) {
-        n.cost[at] = static_cast<uint16_t>(cost);
-        n.token[at] = token;
-    }
-}
-
-// Prices lengths first..last of one copy; written without branches so the
-// compiler can turn it into vector minimums.
-inline void relax_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
-                          unsigned distance) {
-    uint16_t* __restrict cost = n.cost + at;
-    uint32_t* __restrict token = n.token + at;
-    const uint32_t tag = distance << TOKEN_LENGTH_BITS;
-    for (unsigned length = first; length <= last; ++length) {
-        const auto c = static_cast<uint16_t>(base + LENGTH_COST[length]);
-        const uint16_t old = cost[length];
-        const bool better = c < old;
-        cost[length] = better ? c : old;
-        token[length] = better ? (length | tag) : token[length];
-    }
-}
-
-// Most runs of lengths are a few long, where the set-up of the vector loop
-// costs more than it saves.
-inline void relax_few_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
-                              unsigned distance) {
-    for (unsigned length = first; length <= last; ++length)
-        relax(n, at + length, base + LENGTH_COST[length], pack(length, distance));
-}
-
-}  // namespace
 
 uint32_t parse_optimal(encoder_state& s, uint32_t end) {
     const uint32_t begin = s.position;
     parse_nodes& nodes = s.nodes;
-    std::fill(std::begin(nodes.cost), std::end(nodes.cost), UNREACHED);
+    std::fill(nodes.cost, nodes.cost + BLOCK_BYTES + LOOKAHEAD_BYTES + 1, UNREACHED);
     nodes.cost[0] = 0;
 
     // Held in locals: the calls below could otherwise make the compiler

@@ -25,7 +25,7 @@ constexpr std::string_view USAGE =
     "  --dictionary 1024|2048|4096\n"
     "                            how far back copies may reach (default 4096, what\n"
     "                            stadium-prep writes)\n"
-    "  --level N                 encoder effort, 1 (fastest) to 9 (smallest); default 9\n"
+    "  --level N                 encoder effort, 1 (fastest) to 10 (smallest); default 9\n"
     "\n"
     "  -f, --force               replace an existing OUTPUT; write to a terminal\n"
     "  -q, --quiet               no line on standard error on success\n"

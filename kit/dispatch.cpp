@@ -52,7 +52,7 @@ constexpr std::string_view USAGE =
     "  --mode binary|text      how compress stores literals (default binary)\n"
     "  --dictionary 1024|2048|4096\n"
     "                          how far back compress's copies reach (default 4096)\n"
-    "  --level N               compress's effort, 1 (fastest) to 9 (smallest)\n"
+    "  --level N               compress's effort, 1 (fastest) to 10 (smallest)\n"
     "  -h, --help              describe the program, or a command after its name\n"
     "  --version               print the version and exit\n"
     "\n"

@@ -72,7 +72,7 @@ PACKED_API const char* packed_version(void);
  * output). The level changes only the size of the stream, never what it
  * decodes to. */
 #define PACKED_MIN_LEVEL 1
-#define PACKED_MAX_LEVEL 9
+#define PACKED_MAX_LEVEL 10
 #define PACKED_DEFAULT_LEVEL 9
 
 /* Work area sizes of the callback operations. The macros are the sizes of
@@ -80,7 +80,7 @@ PACKED_API const char* packed_version(void);
  * needs, so a program that may run with a newer shared library allocates
  * with the functions. Any alignment is accepted. A work area needs no
  * initialisation and may be reused for any number of calls, one at a time. */
-#define PACKED_COMPRESS_WORK_BYTES 67520
+#define PACKED_COMPRESS_WORK_BYTES 90320
 #define PACKED_DECOMPRESS_WORK_BYTES 12574
 PACKED_API size_t packed_compress_work_bytes(void);
 PACKED_API size_t packed_decompress_work_bytes(void);

@@ -78,7 +78,8 @@ struct byte_sink {
     void* context;
 };
 
-// Encoder effort. DEFAULT_LEVEL is what the tool writes.
+// Encoder effort. DEFAULT_LEVEL is what the tool writes; MAX_LEVEL writes
+// the shortest stream the format allows.
 inline constexpr int MIN_LEVEL = PACKED_MIN_LEVEL;
 inline constexpr int MAX_LEVEL = PACKED_MAX_LEVEL;
 inline constexpr int DEFAULT_LEVEL = PACKED_DEFAULT_LEVEL;

@@ -15,8 +15,8 @@ namespace {
 
 using encoder_inputs::named_input;
 
-// One level per parse strategy, and the default.
-constexpr int LEVELS[] = {1, 3, 4, packed::DEFAULT_LEVEL};
+// One level per parse strategy, the default and the best.
+constexpr int LEVELS[] = {1, 3, 4, packed::DEFAULT_LEVEL, packed::MAX_LEVEL};
 constexpr uint16_t DICTIONARIES[] = {1024, 2048, 4096};
 constexpr uint16_t MODES[] = {packed::LITERALS_BINARY, packed::LITERALS_CODED};
 
@@ -91,25 +91,30 @@ TEST(round_trip_edges, worked_example_packs_as_tightly_as_the_format_allows) {
 }
 
 TEST(round_trip_edges, copies_reach_the_whole_dictionary_and_no_further) {
-    for (uint16_t dictionary : DICTIONARIES) {
-        SCOPED_TRACE("dictionary " + std::to_string(dictionary));
-        // The repeated block sits exactly one dictionary back: it must be found.
-        auto at_edge = encoder_inputs::repeat_at(dictionary, 11);
-        auto r = packed::compress_bytes(at_edge, packed::LITERALS_BINARY, dictionary);
-        auto facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
-        ASSERT_EQ(facts.problem, "");
-        EXPECT_EQ(facts.longest_distance, dictionary);
-        // Everything but the 300 repeated bytes is random: 9 bits a byte.
-        EXPECT_LT(r.bytes.size(), (at_edge.size() - 300) * 9 / 8 + 16);
+    for (uint16_t dictionary : DICTIONARIES)
+        for (int level : LEVELS) {
+            SCOPED_TRACE("dictionary " + std::to_string(dictionary) + ", level " + std::to_string(level));
+            // The repeated block sits exactly one dictionary back, or one
+            // byte less: it must be found.
+            for (unsigned back : {dictionary - 1u, unsigned{dictionary}}) {
+                auto at_edge = encoder_inputs::repeat_at(back, 11);
+                auto r = packed::compress_bytes(at_edge, packed::LITERALS_BINARY, dictionary, level);
+                auto facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
+                ASSERT_EQ(facts.problem, "");
+                EXPECT_EQ(facts.decoded, at_edge);
+                EXPECT_EQ(facts.longest_distance, back);
+                // Everything but the 300 repeated bytes is random: 9 bits a byte.
+                EXPECT_LT(r.bytes.size(), (at_edge.size() - 300) * 9 / 8 + 16);
+            }
 
-        // One byte further it is out of reach.
-        auto past = encoder_inputs::repeat_at(dictionary + 1, 11);
-        r = packed::compress_bytes(past, packed::LITERALS_BINARY, dictionary);
-        facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
-        ASSERT_EQ(facts.problem, "");
-        EXPECT_LE(facts.longest_distance, dictionary);
-        EXPECT_EQ(facts.decoded, past);
-    }
+            // One byte further it is out of reach.
+            auto past = encoder_inputs::repeat_at(dictionary + 1, 11);
+            auto r = packed::compress_bytes(past, packed::LITERALS_BINARY, dictionary, level);
+            auto facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
+            ASSERT_EQ(facts.problem, "");
+            EXPECT_LE(facts.longest_distance, dictionary);
+            EXPECT_EQ(facts.decoded, past);
+        }
 }
 
 TEST(round_trip_edges, short_copies_are_used_within_their_reach) {
@@ -124,13 +129,16 @@ TEST(round_trip_edges, short_copies_are_used_within_their_reach) {
 }
 
 TEST(round_trip_edges, long_runs_use_the_longest_copies) {
-    // 100,000 equal bytes: one literal, then copies of 518 from distance 1.
+    // 100,000 equal bytes: one literal, then copies of 518 from distance 1
+    // (the best level may split the last few differently, at no cost).
     std::vector<uint8_t> run(100000, 0x5A);
-    auto r = packed::compress_bytes(run);
-    auto facts = encoder_check::check_stream(r.bytes, 0, 6);
-    ASSERT_EQ(facts.problem, "");
-    EXPECT_EQ(facts.decoded, run);
-    EXPECT_LE(facts.copies, (run.size() - 1) / 518 + 1);
+    for (int level : {packed::DEFAULT_LEVEL, packed::MAX_LEVEL}) {
+        auto r = packed::compress_bytes(run, packed::LITERALS_BINARY, 4096, level);
+        auto facts = encoder_check::check_stream(r.bytes, 0, 6);
+        ASSERT_EQ(facts.problem, "");
+        EXPECT_EQ(facts.decoded, run);
+        EXPECT_LE(facts.copies, (run.size() - 1) / 518 + 2) << "level " << level;
+    }
 }
 
 // A copy of the shortest lengths, whose bytes repeat nowhere else, must be

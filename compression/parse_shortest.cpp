@@ -1,0 +1,191 @@
+// Shortest-path parse with the tree finder, over the whole input rather
+// than block by block.
+//
+// The codes are fixed, so the cheapest stream is the shortest path through
+// the positions of the whole input: one edge per literal and one per copy
+// length, each copy at the nearest distance that reaches its length (the
+// tree reports exactly those). The path is built forwards; the costs of the
+// nodes up to the one being expanded are final, and the tokens already
+// written are the start of the optimal path as soon as every path still
+// open shares them: tracing back from every node reached so far, the paths
+// meet at one node, and everything before it is committed. Nothing is
+// decided at a block end, so with every position searched in full the
+// result is the exact optimum. Only if the paths have not met within one
+// block is the path to the expanded node committed regardless. Ties go to
+// the later token: the paths through flat areas, where many tilings of
+// long copies cost the same, then meet within a few copies (taking the
+// first, they often did not meet within 1024 bytes).
+//
+// One shortcut keeps the exact result: where the next node is already as
+// cheap as this one, each copy of 4 or more from here is matched by the
+// same copy one byte shorter from there (at a distance as near or nearer,
+// and a length no dearer), so only the length-2 and length-3 copies from
+// here need pricing.
+#include <algorithm>
+#include <cstdint>
+
+#include "compression/encoder_emit.h"
+#include "compression/parse.h"
+#include "compression/parse_nodes.h"
+
+namespace packed::encoder {
+namespace {
+
+constexpr ties LATER = ties::take_later;
+constexpr uint32_t ON_PATH = 1u << 31;  // marks for finding where paths meet
+constexpr uint32_t SEEN = 1u << 30;
+static_assert((format::MAX_DICTIONARY_BYTES << TOKEN_LENGTH_BITS) < SEEN);
+
+inline unsigned from_node(const parse_nodes& n, unsigned at) {
+    return at - token_length(n.token[at]);
+}
+
+// The latest node that every path to a node from `expanded` to `top` runs
+// through (0 when they meet only at the block start).
+unsigned meeting_node(parse_nodes& n, unsigned expanded, unsigned top) {
+    for (unsigned at = expanded; at != 0; at = from_node(n, at)) n.token[at] |= ON_PATH;
+    unsigned meet = expanded;
+    for (unsigned v = expanded + 1; v <= top; ++v) {
+        if (n.cost[v] == UNREACHED) continue;
+        unsigned at = v;
+        while (at != 0 && (n.token[at] & (ON_PATH | SEEN)) == 0) {
+            n.token[at] |= SEEN;
+            at = from_node(n, at);
+        }
+        // A node seen by an earlier walk leads to where that walk met the path.
+        if (at == 0 || (n.token[at] & ON_PATH) != 0) meet = std::min(meet, at);
+    }
+    for (unsigned at = 1; at <= top; ++at) n.token[at] &= ~(ON_PATH | SEEN);
+    return meet;
+}
+
+// Writes the path up to node `last` and makes it the new node 0: the nodes
+// after it keep their costs (less its own) and tokens.
+void commit(encoder_state& s, unsigned last, unsigned top) {
+    parse_nodes& n = s.nodes;
+    const uint32_t begin = s.position;
+    unsigned at = last;
+    uint32_t arriving = n.token[at];
+    while (at != 0) {
+        const unsigned from = at - token_length(arriving);
+        const uint32_t next = n.token[from];
+        n.token[from] = arriving;
+        at = from;
+        arriving = next;
+    }
+    for (at = 0; at < last;) {
+        const uint32_t t = n.token[at];
+        const unsigned length = token_length(t);
+        if (length == 1)
+            emit_literal(s, s.input[begin + at]);
+        else
+            emit_copy(s, length, token_distance(t));
+        at += length;
+    }
+    const unsigned base = n.cost[last];
+    for (unsigned i = last; i <= top; ++i) {
+        const unsigned c = n.cost[i];
+        n.cost[i - last] = c == UNREACHED ? UNREACHED : static_cast<uint16_t>(c - base);
+        n.token[i - last] = n.token[i];
+    }
+    std::fill(n.cost + (top - last + 1), n.cost + (top + 1), UNREACHED);
+}
+
+}  // namespace
+
+void parse_shortest_reset(encoder_state& s) {
+    std::fill(std::begin(s.nodes.cost), std::end(s.nodes.cost), UNREACHED);
+    s.nodes.cost[0] = 0;
+    s.expanded = 0;
+    tree_reset(s.tree);
+}
+
+uint32_t parse_shortest(encoder_state& s, uint32_t end) {
+    const uint32_t begin = s.position;
+    parse_nodes& nodes = s.nodes;
+    // Held in locals: the calls below could otherwise make the compiler
+    // reload them from the state at every position.
+    const unsigned long_low_bits = s.dictionary_code;
+    const level_params level = s.level;
+    const uint8_t* const literal_bits = LITERAL_COST[s.coded_literals].data();
+    const uint8_t* const input = s.input;
+    const unsigned held = s.window.filled;
+    match* const matches = s.matches;
+    const tree_limits full{0, level.nice_length, level.max_chain};
+
+    uint32_t p = begin + s.expanded;
+    while (p < end) {
+        const unsigned i = p - begin;
+        const unsigned here = nodes.cost[i];
+        relax<LATER>(nodes, i + 1, here + literal_bits[input[p]], pack(1, 0));
+        const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
+        if (limit < format::MIN_COPY_LENGTH) {
+            ++p;
+            continue;
+        }
+        if (const unsigned d = short_insert(s.tree, s.window, p); d != 0 && level.short_copies)
+            relax<LATER>(nodes, i + 2, here + LENGTH_COST[2] + distance_cost(d, format::SHORT_COPY_LOW_BITS),
+                         pack(2, d));
+        if (limit < 3) {
+            ++p;
+            continue;
+        }
+        tree_limits limits = full;
+        limits.max_length = limit;
+        const unsigned n = tree_insert(s.tree, s.window, p, limits, matches, TREE_MATCHES);
+        if (n == 0) {
+            ++p;
+            continue;
+        }
+        if (nodes.cost[i + 1] <= here) {
+            // Only the length-3 copy is not matched from the next node.
+            const unsigned distance = matches[0].distance;
+            relax<LATER>(nodes, i + 3, here + LENGTH_COST[3] + distance_cost(distance, long_low_bits),
+                         pack(3, distance));
+        } else {
+            unsigned length = 3;
+            for (unsigned m = 0; m < n; ++m) {
+                const unsigned distance = matches[m].distance;
+                const unsigned top = matches[m].length;
+                const unsigned base = here + distance_cost(distance, long_low_bits);
+                if (top - length < 8)
+                    relax_few_lengths<LATER>(nodes, i, length, top, base, distance);
+                else
+                    relax_lengths<LATER>(nodes, i, length, top, base, distance);
+                length = top + 1;
+            }
+        }
+        const unsigned longest = matches[n - 1].length;
+        if (level.skip_length != 0 && longest >= level.skip_length) {
+            // Take the long copy whole; its end node was just priced from here.
+            const tree_limits skip{0, level.nice_length, level.skip_depth};
+            for (uint32_t q = p + 1; q < p + longest; ++q) {
+                tree_limits l = skip;
+                l.max_length = std::min<unsigned>(held - q, format::MAX_COPY_LENGTH);
+                if (l.max_length >= 2) short_insert(s.tree, s.window, q);
+                if (l.max_length >= 3) tree_insert(s.tree, s.window, q, l, nullptr, 0);
+            }
+            p += longest;
+            continue;
+        }
+        ++p;
+    }
+
+    const unsigned expanded = p - begin;
+    const unsigned top = std::min<unsigned>(expanded + LOOKAHEAD_BYTES, PARSE_NODES);
+    unsigned last = expanded;
+    if (p < held || !s.input_done) {
+        last = meeting_node(nodes, expanded, top);
+        if (last == 0) {
+            // The paths have not met within the block: end it at the
+            // expanded node, whose path is final, and drop the rest.
+            last = expanded;
+            std::fill(nodes.cost + expanded + 1, nodes.cost + top + 1, UNREACHED);
+        }
+    }
+    commit(s, last, top);
+    s.expanded = expanded - last;
+    return begin + last;
+}
+
+}  // namespace packed::encoder

@@ -1,0 +1,62 @@
+// The best level must write the shortest stream the format allows: its size
+// equals the exact optimum's (a brute-force shortest path over every
+// position and every earlier occurrence) on every input, literal mode and
+// dictionary size. The inputs cross the parse's block ends, the window edge,
+// long runs and flat areas where many tilings of long copies cost the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bench/reference/exact_optimum.h"
+#include "encoder_inputs.h"
+#include "level_table.h"
+#include "packed_stream.hpp"
+
+namespace {
+
+using encoder_inputs::named_input;
+
+unsigned code_of(uint16_t dictionary) {
+    return dictionary == 1024 ? 4u : dictionary == 2048 ? 5u : 6u;
+}
+
+// Flat shapes: rows of long runs whose edges shift a little from row to
+// row, so the same copy lengths arrive from many distances.
+std::vector<uint8_t> flat_shapes() {
+    std::vector<uint8_t> v;
+    for (unsigned y = 0; y < 60; ++y)
+        for (unsigned x = 0; x < 320; ++x) {
+            const unsigned band = (x + y * y / 7) / 37 + (x * y) / 4000;
+            v.push_back(static_cast<uint8_t>(band * 29 % 11));
+        }
+    return v;
+}
+
+std::vector<named_input> inputs() {
+    auto all = encoder_inputs::all_inputs();
+    all.push_back({"flat_shapes", flat_shapes()});
+    all.push_back({"period_3", level_table::period_3(9000)});
+    return all;
+}
+
+class best_level : public testing::TestWithParam<named_input> {};
+
+TEST_P(best_level, writes_the_exact_optimum) {
+    const auto& input = GetParam().bytes;
+    for (uint16_t mode : level_table::MODES)
+        for (uint16_t dictionary : level_table::DICTIONARIES) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", dictionary " + std::to_string(dictionary));
+            const auto r = packed::compress_bytes(input, mode, dictionary, packed::MAX_LEVEL);
+            ASSERT_EQ(r.code, packed::status::ok);
+            EXPECT_EQ(r.bytes.size(),
+                      bench::exact_optimum_bytes(input, mode == packed::LITERALS_CODED, code_of(dictionary)));
+            const auto back = packed::decompress_bytes(r.bytes);
+            ASSERT_EQ(back.code, packed::status::ok);
+            EXPECT_EQ(back.bytes, input);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, best_level, testing::ValuesIn(inputs()),
+                         [](const testing::TestParamInfo<named_input>& info) { return info.param.name; });
+
+}  // namespace
