@@ -34,6 +34,10 @@ std::vector<uint8_t> flat_shapes() {
 
 std::vector<named_input> inputs() {
     auto all = encoder_inputs::all_inputs();
+    // The long run of zeros takes the reference a while under the sanitizers:
+    // a shorter one still crosses several of the parse's blocks.
+    for (auto& input : all)
+        if (input.name == "zeros") input.bytes.resize(9000);
     all.push_back({"flat_shapes", flat_shapes()});
     all.push_back({"period_3", level_table::period_3(9000)});
     return all;

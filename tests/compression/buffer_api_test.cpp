@@ -155,10 +155,10 @@ TEST(buffer_functions, refuse_bad_parameters_before_touching_anything) {
         const char* what;
         int mode, dictionary, level;
     };
-    for (const bad& b :
-         {bad{"mode 2", 2, 4096, 9}, bad{"mode 65536, 0 once narrowed", 65536, 4096, 9},
-          bad{"dictionary 1000", 0, 1000, 9}, bad{"dictionary 4096 + 65536", 0, 4096 + 65536, 9},
-          bad{"dictionary -1", 0, -1, 9}, bad{"level 0", 0, 4096, 0}, bad{"level 10", 0, 4096, 10}}) {
+    for (const bad& b : {bad{"mode 2", 2, 4096, 9}, bad{"mode 65536, 0 once narrowed", 65536, 4096, 9},
+                         bad{"dictionary 1000", 0, 1000, 9},
+                         bad{"dictionary 4096 + 65536", 0, 4096 + 65536, 9}, bad{"dictionary -1", 0, -1, 9},
+                         bad{"level 0", 0, 4096, 0}, bad{"level 11", 0, 4096, PACKED_MAX_LEVEL + 1}}) {
         EXPECT_EQ(packed_compress_buffer(input.data(), input.size(), out.data(), out.size(), &size, b.mode,
                                          b.dictionary, b.level),
                   PACKED_INVALID_PARAMETERS)

@@ -129,7 +129,7 @@ TEST(stream_commands, wrong_usage_exits_two_with_the_usage) {
         {"compress", "--dictionary", "512", in, out},
         {"compress", "--dictionary", "4096x", in, out},
         {"compress", "--level", "0", in, out},
-        {"compress", "--level", "10", in, out},
+        {"compress", "--level", "11", in, out},
         {"compress", "--level", in, out},
         {"compress", "--bogus", in, out},
         {"decompress", in},
