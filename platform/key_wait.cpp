@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/signals.h"
+#include "platform/ending_signals.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/ending_signals.h"
 
 namespace {
 

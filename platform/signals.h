@@ -1,12 +1,7 @@
 // Signal dispositions of the tool.
+// "Ending signals" are those that end the program at a user's or the
+// system's request (on Windows: Ctrl+C, Ctrl+Break, a closed console).
 #pragma once
-
-#include <csignal>
-
-// The signals that end the program at a user's or the system's request and
-// that the program may tidy up for before it ends.
-inline constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-inline constexpr unsigned ENDING_SIGNAL_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
 
 // A closed output pipe and a file size limit then show as failed writes,
 // which the tool reports, instead of ending it on the spot.

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Windows leg: the library, the tool and the tests of the library and of the
+# Windows platform mapping cross-built with mingw-w64 and run under wine;
+# the Windows tool's view file must equal this host's build's, byte for
+# byte, and a write that fails part-way must give the failure report.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/legs/install.sh
+install_packages cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 googletest
+
+export WINEDEBUG=-all
+export WINEPREFIX="$PWD/build/mingw/wine"
+# The prefix is set up once before the tests (a few seconds), by one
+# process: tests started in parallel on a fresh prefix race to set it up.
+# The server stays up for all the runs and is stopped at the end.
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$WINEPREFIX"
+wineserver -p
+wineboot -i >/dev/null 2>&1
+
+cmake --workflow --preset mingw
+
+# This host's build of the same commit (see s390x.sh).
+cmake --preset test >/dev/null
+cmake --build --preset test --target stadium-prep stadium-kit write_stream_table
+
+native=build/test
+windows=build/mingw
+# Windows' standard output is in text mode: lines end in CR LF.
+run_windows() { wine "$@" | tr -d '\r'; }
+
+echo "windows: streams of the level table"
+"$native/tests/compression/write_stream_table" >"$work/native.txt"
+run_windows "$windows/tests/compression/write_stream_table.exe" >"$work/windows.txt"
+cmp "$work/native.txt" "$work/windows.txt"
+echo "  $(wc -l <"$work/native.txt") streams equal"
+
+echo "windows: stadium-prep.exe in a demo game directory"
+"$native/kit/stadium-kit" demo -q "$work/native-game"
+cp -r "$work/native-game" "$work/windows-game"
+cp -r "$work/native-game" "$work/full-game"
+(cd "$work/native-game" && "$OLDPWD/$native/stadium_prep/stadium-prep" </dev/null >"$work/native.out")
+(cd "$work/windows-game" && run_windows "$OLDPWD/$windows/stadium_prep/stadium-prep.exe" </dev/null >"$work/windows.out")
+cmp "$work/native.out" "$work/windows.out"
+cmp "$work/native-game/stadiums/stadium.cpd" "$work/windows-game/stadiums/stadium.cpd"
+echo "  view file equal ($(stat -c %s "$work/windows-game/stadiums/stadium.cpd") bytes)"
+
+# A full disk, as far as wine lets one be made: a file size limit of 40 KiB
+# (half the view file) with its signal ignored, so the write fails instead.
+# (A read-only file is no test here: CI runs as root, and wine writes it.)
+echo "windows: stadium-prep.exe when the view file cannot be written whole"
+status=0
+(cd "$work/full-game" && trap '' XFSZ && ulimit -f 40 &&
+  run_windows "$OLDPWD/$windows/stadium_prep/stadium-prep.exe" </dev/null >"$work/full.out") || status=$?
+expected_report=$'\n\nCreating Temporary Stadium File\nPlease Wait..........\nERROR!!!\n\nNot enough hard disk space for temporary stadium files.\nApproximately, 250K is needed.'
+if [[ "$(cat "$work/full.out")" != "$expected_report" ]]; then
+  echo "unexpected output:" >&2
+  cat "$work/full.out" >&2
+  exit 1
+fi
+[[ ! -e "$work/full-game/stadiums/stadium.cpd" ]] || { echo "the incomplete view file was left" >&2; exit 1; }
+[[ "$(od -An -tu1 "$work/full-game/control" | tr -s ' ')" == " 0 1 0 0 0 0 0 0 0" ]] ||
+  { echo "control record not marked: $(od -An -tu1 "$work/full-game/control")" >&2; exit 1; }
+echo "  failure reported, control record marked, incomplete file deleted"
