@@ -19,6 +19,8 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot -i >/dev/null 2>&1
 
+# Now and then a wine process ends at its start, before the test runs, with
+# no output: the mingw test preset runs a failed test a second time.
 cmake --workflow --preset mingw
 
 # This host's build of the same commit (see s390x.sh).
