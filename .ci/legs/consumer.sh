@@ -13,6 +13,11 @@ consumer=$src/tests/consumer
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The fenced example in docs/library.md of the language given.
+example() {
+  awk -v fence='```'"$1" '$0 == fence { on = 1; next } on && $0 == "```" { exit } on' docs/library.md
+}
+
 # Runs a step quietly; on failure shows what it printed.
 quiet() {
   if ! "$@" >"$work/log" 2>&1; then
@@ -51,6 +56,17 @@ for kind in static shared; do
   # shellcheck disable=SC2086 # the flags are words
   cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$consumer/round_trip.c" $flags -o "$work/$kind/pkg_config_c"
   "$work/$kind/pkg_config_c"
+
+  echo "consumer ($kind): the examples of docs/library.md"
+  example c >"$work/$kind/example.c"
+  example cpp >"$work/$kind/example.cpp"
+  # shellcheck disable=SC2086
+  cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$work/$kind/example.c" $flags -o "$work/$kind/example_c"
+  # shellcheck disable=SC2086
+  c++ -std=c++20 -Wall -Wextra -Wpedantic -Werror "$work/$kind/example.cpp" $flags -o "$work/$kind/example_cpp"
+  "$work/$kind/example_c"
+  "$work/$kind/example_cpp" c <README.md >"$work/$kind/readme.pk"
+  "$work/$kind/example_cpp" d <"$work/$kind/readme.pk" | cmp - README.md
 
   echo "consumer ($kind): add_subdirectory"
   quiet cmake -S "$consumer/subdirectory" -B "$work/$kind/subdirectory" -G Ninja -DBUILD_SHARED_LIBS=$shared \
