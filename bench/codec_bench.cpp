@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/goal_report.h"
-#include "bench/reference/exact_optimum.h"
 #include "bench/inputs.h"
+#include "bench/reference/exact_optimum.h"
 #include "packed_stream.hpp"
 
 namespace {
@@ -131,6 +131,19 @@ void ours_decompress_callbacks(benchmark::State& state, const picture_set* set) 
 void ours_decompress_memory(benchmark::State& state, const picture_set* set) {
     for (auto _ : state)
         for (const auto& p : set->packed) benchmark::DoNotOptimize(packed::decompress_bytes(p).bytes.data());
+    set_counters(state, *set, total_size(set->packed));
+}
+
+// Straight into the caller's buffer, as a port reading a whole file would.
+void ours_decompress_buffer(benchmark::State& state, const picture_set* set) {
+    bytes out(64000);
+    for (auto _ : state) {
+        for (const auto& p : set->packed) {
+            std::size_t size = 0;
+            packed_decompress_buffer(p.data(), p.size(), out.data(), out.size(), &size, nullptr);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
     set_counters(state, *set, total_size(set->packed));
 }
 
@@ -260,6 +273,7 @@ int main(int argc, char** argv) {
         add("compress/libdeflate_12", libdeflate_compress, &s, 12);
         add("decompress/ours_callbacks", ours_decompress_callbacks, &s);
         add("decompress/ours_memory", ours_decompress_memory, &s);
+        add("decompress/ours_buffer", ours_decompress_buffer, &s);
         add("decompress/zlib", zlib_decompress, &s);
         add("decompress/libdeflate", libdeflate_decompress, &s);
     }
