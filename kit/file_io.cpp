@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,28 @@ mode_t default_file_mode() {
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+constexpr char TEMPORARY_SUFFIX[] = ".partial-XXXXXX";
+
+// The target's name with TEMPORARY_SUFFIX, in the target's directory. A name
+// too long for the suffix is shortened first, at a character boundary, so
+// that any output name the file system takes gets a temporary name too.
+std::string temporary_pattern(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string directory = name_start ? path.substr(0, name_start) : ".";
+    long name_max = pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (name_max <= 0) name_max = NAME_MAX;
+    const size_t room = static_cast<size_t>(name_max) - (sizeof TEMPORARY_SUFFIX - 1);
+    size_t name_length = path.size() - name_start;
+    if (name_length > room) {
+        name_length = room;
+        // Not inside a UTF-8 sequence: back off over continuation bytes.
+        while (name_length > 0 && (static_cast<unsigned char>(path[name_start + name_length]) & 0xC0) == 0x80)
+            --name_length;
+    }
+    return path.substr(0, name_start + name_length) + TEMPORARY_SUFFIX;
 }
 
 }  // namespace
@@ -99,13 +122,26 @@ std::string output_file::open(const std::string& path) {
         owns_fd_ = true;
         return "";
     }
-    std::string pattern = path + ".partial-XXXXXX";
+    const bool replacing = stat(path.c_str(), &st) == 0;
+    std::string pattern = temporary_pattern(path);
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return "cannot create: " + describe_errno(errno);
     owns_fd_ = true;
     temporary_ = pattern;
-    // mkstemp makes the file private; give it what a plain create would.
-    fchmod(fd_, default_file_mode());
+    // mkstemp makes the file private. A new file gets what a plain create
+    // would; a replaced one keeps its owner and permissions where it can,
+    // and is never left more readable than it was.
+    if (!replacing) {
+        fchmod(fd_, default_file_mode());
+        return "";
+    }
+    mode_t mode = st.st_mode & 0777;
+    struct stat made {};
+    if (fchown(fd_, st.st_uid, st.st_gid) != 0 && fstat(fd_, &made) == 0) {
+        // Another group than before: its bits would let others in.
+        if (made.st_gid != st.st_gid) mode &= ~static_cast<mode_t>(0070);
+    }
+    fchmod(fd_, mode);
     return "";
 }
 
