@@ -62,7 +62,9 @@ int pack_command(arguments args) {
     // The palette file as the game's files are found: whatever its case.
     palette_plan plan = palette_plan::none;
     fs::path palette_path;
-    if (!cl.flag(NO_PALETTE_OPTION) && !picture.game_palette.empty()) {
+    // A master file on standard output has no directory to put a palette in.
+    const bool to_stdout = master_path == "-";
+    if (!cl.flag(NO_PALETTE_OPTION) && !picture.game_palette.empty() && !to_stdout) {
         const fs::path master(master_path);
         plan = palette_plan::write;
         palette_path = master.parent_path() / (master.stem().string() + PALETTE_EXTENSION);
@@ -98,6 +100,7 @@ int pack_command(arguments args) {
         plan == palette_plan::write       ? "; palette " + palette_path.string() + " written"
         : plan == palette_plan::unchanged ? "; palette " + palette_path.string() + " already the same"
         : cl.flag(NO_PALETTE_OPTION)      ? ""
+        : to_stdout                       ? "; no palette (use the palette command for it)"
                                           : "; no palette (grayscale picture)";
     report_done(cl, master_path,
                 "stadium master file written, " + std::to_string(picture.rows) + " rows in " +

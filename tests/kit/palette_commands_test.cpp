@@ -96,6 +96,16 @@ TEST(palette_commands, grayscale_picture_writes_no_palette) {
     EXPECT_FALSE(fs::exists(dir / "G.pal"));
 }
 
+TEST(palette_commands, a_master_file_on_standard_output_gets_no_palette_file) {
+    scratch_dir dir;
+    write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
+                      below_short_palette);
+    run_result r = run_shell(quote(kit_program()) + " pack in.png - > M.sdm", dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "-.pal"));
+    EXPECT_GT(read_file(dir / "M.sdm").size(), 100u);
+}
+
 TEST(palette_commands, a_palette_png_shows_the_colours_the_game_would_show) {
     scratch_dir dir;
     write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
