@@ -1,0 +1,250 @@
+// The studio page: hands the chosen files to the worker and shows what it
+// sends back. The page itself knows no file format and no geometry: both
+// come from the worker's module.
+const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+
+const $ = (id) => document.getElementById(id);
+const openInput = $('open');
+const nameInput = $('name');
+const numberFormat = new Intl.NumberFormat('en');
+
+let layout = null;
+let result = null;
+let nameFault = '';
+let urls = [];
+
+function setState(state) {
+  document.body.dataset.state = state;
+}
+
+function showError(sentence) {
+  $('error').textContent = sentence;
+  $('status').textContent = '';
+  setState('error');
+}
+
+function forgetDownloads() {
+  for (const url of urls) URL.revokeObjectURL(url);
+  urls = [];
+  for (const link of document.querySelectorAll('a[download]')) {
+    link.removeAttribute('href');
+    link.hidden = true;
+  }
+}
+
+function offer(link, bytes, fileName, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  urls.push(url);
+  link.href = url;
+  link.download = fileName;
+  link.textContent = fileName;
+  link.hidden = false;
+}
+
+// Palette indices -> RGBA pixels of a canvas.
+function paint(canvas, pixels, width, height, colours) {
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(width, height);
+  const rgba = image.data;
+  for (let i = 0; i < pixels.length; ++i) {
+    const c = pixels[i] * 3;
+    rgba[4 * i] = colours[c];
+    rgba[4 * i + 1] = colours[c + 1];
+    rgba[4 * i + 2] = colours[c + 2];
+    rgba[4 * i + 3] = 255;
+  }
+  context.putImageData(image, 0, 0);
+}
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+function svgElement(name, attributes) {
+  const element = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
+  return element;
+}
+
+// The band with a labelled frame for every view.
+function showBand(band, colours) {
+  const section = $('band-section');
+  section.hidden = !band;
+  if (!band) return;
+  const width = layout.panoramaWidth;
+  const rows = layout.bandEndRow - layout.bandFirstRow;
+  const holder = section.querySelector('.band-holder') ?? document.createElement('div');
+  holder.className = 'band-holder';
+  const canvas = $('band');
+  holder.append(canvas);
+  section.append(holder);
+  paint(canvas, band, width, rows, colours);
+  holder.querySelector('svg')?.remove();
+  const svg = svgElement('svg', { viewBox: `0 0 ${width} ${rows}`, preserveAspectRatio: 'none',
+    'aria-label': 'Where the views are cut' });
+  layout.views.forEach((view, v) => {
+    const x = view.left;
+    const y = view.top - layout.bandFirstRow;
+    const group = svgElement('g', { class: `frame frame-${v}` });
+    group.append(svgElement('rect', { x: x + 1, y: y + 1, width: layout.viewWidth - 2,
+      height: layout.viewHeight - 2 }));
+    const label = svgElement('text', { x: x + 6, y: y + (v < 4 ? 18 : layout.viewHeight - 8) });
+    label.textContent = `${v}`;
+    group.append(label);
+    svg.append(group);
+  });
+  holder.append(svg);
+}
+
+function viewCard(v) {
+  const card = document.createElement('figure');
+  card.className = 'view';
+  card.id = `view-${v}`;
+  card.innerHTML = `<canvas></canvas><figcaption><span class="title">View ${v}</span>
+    <span class="bar"><span class="fill"></span></span><span class="size">waiting</span>
+    <a id="download-view-${v}" hidden>PNG</a></figcaption>`;
+  return card;
+}
+
+function resetViews() {
+  const holder = $('views');
+  holder.replaceChildren(...layout.views.map((_, v) => viewCard(v)));
+}
+
+function showPackedSize(v, packedLength) {
+  const card = $(`view-${v}`);
+  const limit = layout.packedSizeLimit;
+  const over = packedLength > limit;
+  card.classList.toggle('over', over);
+  card.querySelector('.fill').style.width = `${Math.min(packedLength / limit, 1) * 100}%`;
+  card.querySelector('.size').textContent = over
+    ? `${numberFormat.format(packedLength)} bytes: too detailed, over the ${numberFormat.format(limit)}-byte limit`
+    : `${numberFormat.format(packedLength)} of ${numberFormat.format(limit)} bytes`;
+}
+
+// The master file and the palette carry the stadium name; without a valid
+// name they are not offered (the note beside the field says why).
+function offerDownloads() {
+  forgetDownloads();
+  if (!result) return;
+  const binary = 'application/octet-stream';
+  if (!nameFault) {
+    if (result.master) offer($('download-master'), result.master, `${nameInput.value}.sdm`, binary);
+    if (result.palette) offer($('download-palette'), result.palette, `${nameInput.value}.pal`, binary);
+  }
+  if (result.viewFile) offer($('download-view-file'), result.viewFile, 'stadium.cpd', binary);
+  result.viewPngs.forEach((png, v) => offer($(`download-view-${v}`), png, `view-${v}.png`, 'image/png'));
+}
+
+function showResult() {
+  $('error').textContent = '';
+  $('status').textContent = `${result.source.name} is open.`;
+  showBand(result.band, result.colours);
+  result.views.forEach((pixels, v) => {
+    paint($(`view-${v}`).querySelector('canvas'), pixels, layout.viewWidth, layout.viewHeight, result.colours);
+    showPackedSize(v, result.packedLengths[v]);
+  });
+  const over = result.packedLengths.flatMap((length, v) => (length > layout.packedSizeLimit ? [v] : []));
+  const total = result.packedLengths.reduce((sum, length) => sum + length, 0) + layout.trailerBytes;
+  $('total').textContent = over.length
+    ? `No stadium.cpd: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
+      `too detailed to store (the game's size table holds at most ${numberFormat.format(layout.packedSizeLimit)} ` +
+      'bytes a view); simplify the picture there.'
+    : `stadium.cpd: ${numberFormat.format(total)} bytes (seven packed views and their ` +
+      `${layout.trailerBytes}-byte size table).`;
+  $('total').classList.toggle('over', over.length > 0);
+  $('files-section').hidden = false;
+  offerDownloads();
+  setState('ready');
+}
+
+worker.onmessage = ({ data }) => {
+  switch (data.type) {
+    case 'layout':
+      layout = data.layout;
+      resetViews();
+      break;
+    case 'step':
+      $('status').textContent = data.text;
+      break;
+    case 'view':
+      $('status').textContent = `Packing view ${data.view + 1} of ${layout.viewCount}…`;
+      showPackedSize(data.view, data.packedLength);
+      break;
+    case 'done':
+      result = data.result;
+      if (nameInput.dataset.touched !== 'yes') {
+        nameInput.value = result.source.base;
+        checkName();
+      }
+      showResult();
+      break;
+    case 'name':
+      if (data.name !== nameInput.value) break;
+      nameFault = data.fault;
+      $('name-note').textContent = nameFault;
+      nameInput.setCustomValidity(nameFault);
+      offerDownloads();
+      break;
+    case 'error':
+      result = null;
+      forgetDownloads();
+      showError(data.message);
+      break;
+  }
+};
+
+worker.onerror = (event) => {
+  event.preventDefault();
+  showError('The studio could not start its worker; please reload the page.');
+};
+
+async function openFiles(fileList) {
+  const files = [...fileList];
+  if (!files.length) return;
+  setState('working');
+  $('error').textContent = '';
+  $('status').textContent = 'Reading…';
+  if (layout) resetViews();
+  $('views-section').hidden = false;
+  forgetDownloads();
+  let read;
+  try {
+    read = await Promise.all(files.map(async (f) => ({ name: f.name, bytes: await f.arrayBuffer() })));
+  } catch (err) {
+    showError(`The files could not be read (${err.message}).`);
+    return;
+  }
+  worker.postMessage({ type: 'open', files: read }, read.map((f) => f.bytes));
+}
+
+function checkName() {
+  worker.postMessage({ type: 'name', name: nameInput.value });
+}
+
+openInput.addEventListener('change', () => {
+  openFiles(openInput.files);
+  openInput.value = '';
+});
+nameInput.addEventListener('input', () => {
+  nameInput.dataset.touched = 'yes';
+  checkName();
+});
+
+// The whole page takes dropped files.
+let dragDepth = 0;
+document.addEventListener('dragenter', (event) => {
+  event.preventDefault();
+  ++dragDepth;
+  $('drop-hint').hidden = false;
+});
+document.addEventListener('dragleave', () => {
+  if (--dragDepth <= 0) $('drop-hint').hidden = true;
+});
+document.addEventListener('dragover', (event) => event.preventDefault());
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  dragDepth = 0;
+  $('drop-hint').hidden = true;
+  openFiles(event.dataTransfer.files);
+});

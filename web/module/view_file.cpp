@@ -1,0 +1,34 @@
+// An existing stadium view file, checked and unpacked as `stadium-kit check`
+// and `stadium-kit views` do.
+#include <emscripten.h>
+
+#include <span>
+
+#include "kit/view_file.h"
+#include "web/module/outputs.h"
+
+namespace {
+
+kit::view_file_report opened;
+
+}  // namespace
+
+extern "C" {
+
+// Null when the file is sound, else what is wrong with it.
+EMSCRIPTEN_KEEPALIVE const char* studio_read_view_file(const uint8_t* bytes, uint32_t size) {
+    opened = kit::check_view_file(std::span(bytes, size), true);
+    if (!opened.fault.empty()) return fault_text("is not a sound stadium view file: " + opened.fault + ".");
+    return nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t studio_view_file_packed_size(uint32_t v) {
+    return opened.chunks[v].packed_size;
+}
+
+// VIEW gets view v of the latest sound view file.
+EMSCRIPTEN_KEEPALIVE void studio_unpacked_view(uint32_t v) {
+    output(VIEW) = opened.views[v];
+}
+
+}  // extern "C"

@@ -1,0 +1,209 @@
+// The studio page in headless Chromium, against the native tools: the page's
+// stadium view file must be the one stadium-prep writes for the same picture.
+//
+// Environment: SITE_DIR (default build/web/site), STADIUM_KIT and STADIUM_PREP
+// (default: the release build, else the test build), CHROMIUM (default
+// /usr/bin/chromium); STUDIO_SCREENSHOT=PATH saves the loaded demo stadium.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { decode, encode } from 'fast-png';
+import { serve } from './serve.js';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = resolve(process.env.SITE_DIR ?? join(repo, 'build/web/site'));
+
+function tool(variable, relative) {
+  if (process.env[variable]) return resolve(process.env[variable]);
+  const found = ['build/release', 'build/test'].map((b) => join(repo, b, relative)).find(existsSync);
+  if (!found) throw new Error(`${relative} is not built; build the release preset or set ${variable}`);
+  return found;
+}
+const kit = tool('STADIUM_KIT', 'kit/stadium-kit');
+const prep = tool('STADIUM_PREP', 'stadium_prep/stadium-prep');
+
+const scratch = mkdtempSync(join(tmpdir(), 'studio-test-'));
+const run = (program, args, cwd) => execFileSync(program, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+
+// A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
+function palettePng(width, height, index) {
+  const data = new Uint8Array(width * height);
+  for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) data[y * width + x] = index(x, y);
+  const palette = Array.from({ length: 256 }, (_, i) => [i, 255 - i, i >> 1]);
+  return encode({ width, height, data, depth: 8, channels: 1, palette });
+}
+
+let browser;
+let server;
+let page;
+const problems = [];
+
+before(async () => {
+  server = await serve(site);
+  const profile = join(scratch, 'profile');
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args,
+    userDataDir: profile,
+    env: { ...process.env, HOME: scratch, XDG_CONFIG_HOME: join(scratch, 'config'),
+      XDG_CACHE_HOME: join(scratch, 'cache'), XDG_DATA_HOME: join(scratch, 'data') },
+  });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.querySelectorAll('#views figure').length === 7);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+// Opens the files through input#open; resolves when the page has settled.
+async function open(...paths) {
+  const input = await page.$('input#open');
+  const started = performance.now();
+  await input.uploadFile(...paths);
+  await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state),
+    { timeout: 60000 });
+  return { state: await page.evaluate(() => document.body.dataset.state), ms: performance.now() - started };
+}
+
+async function download(id) {
+  const base64 = await page.evaluate(async (selector) => {
+    const link = document.querySelector(selector);
+    if (link.hidden || !link.href.startsWith('blob:')) return null;
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  }, `a#${id}`);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+const errorText = () => page.$eval('#error', (e) => e.textContent);
+const overViews = () => page.$$eval('#views figure.over', (cards) => cards.map((c) => c.id));
+
+describe('the studio page', () => {
+  test('a palette PNG gives the stadium view file stadium-prep writes for it', async () => {
+    // The demo game directory, its picture as a palette PNG, and the tool's
+    // result for the master file the kit packs from that PNG.
+    const game = join(scratch, 'game');
+    run(kit, ['demo', game]);
+    const picture = join(scratch, 'demo.png');
+    run(kit, ['unpack', join(game, 'stadiums/DEMO.sdm'), picture]);
+    rmSync(join(game, 'stadiums/DEMO.sdm'));
+    rmSync(join(game, 'stadiums/DEMO.pal'));
+    run(kit, ['pack', picture, join(game, 'stadiums/DEMO.sdm')]);  // writes DEMO.pal beside it too
+    run(prep, [], game);
+    const expected = readFileSync(join(game, 'stadiums/stadium.cpd'));
+
+    const { state, ms } = await open(picture);
+    console.log(`demo picture to ready: ${ms.toFixed(0)} ms`);
+    assert.equal(state, 'ready', await errorText());
+    assert.deepEqual(await download('download-view-file'), expected);
+    assert.deepEqual(await download('download-master'), readFileSync(join(game, 'stadiums/DEMO.sdm')));
+    assert.deepEqual(await download('download-palette'), readFileSync(join(game, 'stadiums/DEMO.pal')));
+    assert.equal(await page.$eval('a#download-master', (a) => a.download), 'demo.sdm');
+    assert.deepEqual(await overViews(), []);
+
+    // The views offered as PNG are the tool's views, in the picture's colours.
+    const view = decode(await download('download-view-3'));
+    const panorama = decode(readFileSync(picture));
+    assert.equal(view.width, 320);
+    for (const [y, x] of [[0, 0], [199, 319], [57, 133]]) {
+      assert.equal(view.data[y * 320 + x], panorama.data[(112 + y) * 1120 + 800 + x]);
+    }
+
+    if (process.env.STUDIO_SCREENSHOT) await page.screenshot({ path: process.env.STUDIO_SCREENSHOT, fullPage: true });
+  });
+
+  test('a master file with its palette, or the stadium view file, shows the same views', async () => {
+    const game = join(scratch, 'game');
+    const stadiums = join(game, 'stadiums');
+    const expected = readFileSync(join(stadiums, 'stadium.cpd'));
+    const demoView = decode(await download('download-view-3'));
+
+    assert.equal((await open(join(stadiums, 'DEMO.sdm'), join(stadiums, 'DEMO.pal'))).state, 'ready');
+    assert.deepEqual(await download('download-view-file'), expected);
+    assert.deepEqual(await download('download-palette'), readFileSync(join(stadiums, 'DEMO.pal')));
+    assert.deepEqual(decode(await download('download-view-3')), demoView);
+
+    assert.equal((await open(join(stadiums, 'stadium.cpd'), join(stadiums, 'DEMO.pal'))).state, 'ready');
+    assert.deepEqual(await download('download-view-file'), expected);
+    assert.equal(await download('download-master'), null);
+    assert.deepEqual(decode(await download('download-view-3')), demoView);
+  });
+
+  test('the name field names the downloads, and a bad name withholds them', async () => {
+    assert.equal((await open(join(scratch, 'demo.png'))).state, 'ready');
+    await page.$eval('#name', (e) => { e.value = ''; });
+    await page.type('#name', 'Wood_2');
+    await page.waitForFunction(() => document.querySelector('a#download-master').download === 'Wood_2.sdm');
+    assert.equal(await page.$eval('a#download-palette', (a) => a.download), 'Wood_2.pal');
+    await page.type('#name', 'xyz');  // nine characters
+    await page.waitForFunction(() => document.querySelector('a#download-master').hidden);
+    assert.match(await page.$eval('#name-note', (e) => e.textContent), /at most 8/);
+    assert.equal(await page.$eval('a#download-view-file', (a) => a.hidden), false);
+    await page.$eval('#name', (e) => { e.value = ''; });
+    await page.type('#name', 'DEMO');
+    await page.waitForFunction(() => !document.querySelector('a#download-master').hidden);
+  });
+
+  test('a view too detailed to store is marked and no stadium view file is offered', async () => {
+    // Noise over the whole of view 0 only; the rest of the picture is flat.
+    let seed = 12345;
+    const noise = () => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 16) & 0xff;
+    const path = join(scratch, 'noise.png');
+    writeFileSync(path, palettePng(1120, 440, (x, y) => (x < 320 && y >= 112 && y < 312 ? noise() : 7)));
+    assert.equal((await open(path)).state, 'ready');
+    assert.deepEqual(await overViews(), ['view-0']);
+    assert.equal(await download('download-view-file'), null);
+    assert.notEqual(await download('download-master'), null);
+    assert.match(await page.$eval('#total', (e) => e.textContent), /view 0 is too detailed/);
+  });
+
+  const faults = [
+    { name: 'a damaged master file', file: 'broken.sdm', bytes: () => {
+      const master = Buffer.from(readFileSync(join(scratch, 'game/stadiums/DEMO.sdm')));
+      master[0] = 7;  // no literal mode has this code
+      return master;
+    }, sentence: /^broken\.sdm is damaged \(.+\); it cannot be a stadium master file\.$/ },
+    { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
+      sentence: /^narrow\.png is 1000 pixels wide; a panorama must be 1120 pixels wide\.$/ },
+    { name: 'a picture without a palette', file: 'rgb.png',
+      bytes: () => encode({ width: 1120, height: 440, data: new Uint8Array(1120 * 440 * 3), depth: 8, channels: 3 }),
+      sentence: /^rgb\.png is not a palette PNG/ },
+  ];
+  for (const fault of faults) {
+    test(`${fault.name} shows its sentence and the error state`, async () => {
+      const path = join(scratch, fault.file);
+      writeFileSync(path, fault.bytes());
+      assert.equal((await open(path)).state, 'error');
+      assert.match(await errorText(), fault.sentence);
+      assert.equal(await download('download-view-file'), null);
+    });
+  }
+
+  test('nothing went wrong in the page', () => {
+    assert.deepEqual(problems, []);
+  });
+});

@@ -1,0 +1,208 @@
+// The studio's worker: reads the files, runs our library and game-files code
+// (the WebAssembly module) and posts the results, so the page never blocks.
+import createStudioModule from './studio-module.js';
+import { decode, encode } from './vendor/fast-png.js';
+
+let module_;
+let layout;
+const loaded = createStudioModule({
+  // The module reports each view as it is packed.
+  onViewPacked: (view, packedLength) => postMessage({ type: 'view', view, packedLength }),
+}).then((m) => {
+  module_ = m;
+  layout = readLayout(m);
+  postMessage({ type: 'layout', layout });
+});
+
+// A failure the user can act on: its message is the sentence shown.
+class StudioError extends Error {}
+
+function readLayout(m) {
+  const words = new Uint32Array(m.HEAPU8.buffer, m._studio_layout(), m._studio_layout_words()).slice();
+  const [panoramaWidth, bandFirstRow, bandEndRow, viewWidth, viewHeight, viewCount, packedSizeLimit,
+    trailerBytes] = words;
+  const views = [];
+  for (let v = 0; v < viewCount; ++v) {
+    views.push({ top: words[8 + v], left: words[8 + viewCount + v] });
+  }
+  return { panoramaWidth, bandFirstRow, bandEndRow, viewWidth, viewHeight, viewCount, packedSizeLimit,
+    trailerBytes, views };
+}
+
+// Copies bytes into the module's memory for the length of fn.
+function withBytes(bytes, fn) {
+  const at = module_._malloc(Math.max(bytes.length, 1));
+  module_.HEAPU8.set(bytes, at);
+  try {
+    return fn(at, bytes.length);
+  } finally {
+    module_._free(at);
+  }
+}
+
+function withText(text, fn) {
+  return withBytes(new TextEncoder().encode(text + '\0'), fn);
+}
+
+// The module keeps its latest results; these copy them out.
+function output(which) {
+  const size = module_._studio_output_size(which);
+  return module_.HEAPU8.slice(module_._studio_output(which), module_._studio_output(which) + size);
+}
+
+function message(pointer) {
+  return pointer ? module_.UTF8ToString(pointer) : '';
+}
+
+const OUTPUT = { master: 0, palette: 1, colours: 2, viewFile: 3, view: 4, band: 5 };
+
+function kindOf(file) {
+  const lower = file.name.toLowerCase();
+  const bytes = new Uint8Array(file.bytes);
+  const isPng = bytes.length >= 8 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e &&
+    bytes[3] === 0x47;
+  if (isPng || lower.endsWith('.png')) return 'picture';
+  if (lower.endsWith('.sdm')) return 'master';
+  if (lower.endsWith('.pal')) return 'palette';
+  if (lower.endsWith('.cpd')) return 'viewFile';
+  throw new StudioError(`${file.name} is not a picture, master file, palette or stadium view file.`);
+}
+
+function baseName(name) {
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+function decodePicture(file) {
+  let png;
+  try {
+    png = decode(new Uint8Array(file.bytes));
+  } catch (err) {
+    throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
+  }
+  const palette = png.channels === 1 && png.palette;
+  const grayscale = png.channels === 1 && !png.palette;
+  if (png.depth !== 8 || !(palette || grayscale)) {
+    throw new StudioError(`${file.name} is not a palette PNG: the studio needs an 8-bit palette ` +
+      '(or 8-bit grayscale) picture whose pixels are colour numbers.');
+  }
+  const fault = message(module_._studio_check_picture(png.width, png.height));
+  if (fault) throw new StudioError(`${file.name} ${fault}`);
+  // PLTE as 8-bit red, green, blue triples; a grayscale picture has none.
+  if (!palette) return { pixels: png.data, plte: null };
+  const plte = new Uint8Array(palette.length * 3);
+  palette.forEach((c, i) => plte.set([c[0], c[1], c[2]], i * 3));
+  return { pixels: png.data, plte };
+}
+
+function prepare(master, fileName) {
+  const status = withBytes(master, (at, size) => module_._studio_prepare(at, size));
+  const fault = message(module_._studio_prepare_fault(status));
+  if (fault) throw new StudioError(`${fileName} ${fault}`);
+  const packedLengths = [];
+  for (let v = 0; v < layout.viewCount; ++v) packedLengths.push(module_._studio_packed_length(v));
+  const views = [];
+  for (let v = 0; v < layout.viewCount; ++v) {
+    module_._studio_cut_view(v);
+    views.push(output(OUTPUT.view));
+  }
+  return { packedLengths, views, band: output(OUTPUT.band), viewFile: module_._studio_view_file_complete()
+    ? output(OUTPUT.viewFile) : null };
+}
+
+function pictureResult(file) {
+  const { pixels, plte } = decodePicture(file);
+  // A grayscale picture holds indices into some other palette: no palette to offer.
+  if (plte) {
+    withBytes(plte, (at, size) => module_._studio_palette_from_png(at, size / 3));
+  } else {
+    module_._studio_grayscale();
+  }
+  const palette = plte ? output(OUTPUT.palette) : null;
+  const colours = output(OUTPUT.colours);
+  postMessage({ type: 'step', text: 'Packing the master file…' });
+  const status = withBytes(pixels, (at, size) => module_._studio_pack_master(at, size));
+  if (status !== 0) throw new StudioError(`${file.name} cannot be packed (${message(module_._studio_status_text(status))}).`);
+  const master = output(OUTPUT.master);
+  return { master, palette, colours, ...prepare(master, file.name) };
+}
+
+// The colours of a palette file, else grayscale (and then no palette to offer).
+function paletteFrom(file) {
+  if (!file) {
+    module_._studio_grayscale();
+    return { palette: null, colours: output(OUTPUT.colours) };
+  }
+  const fault = message(withBytes(new Uint8Array(file.bytes), (at, size) => module_._studio_read_palette(at, size)));
+  if (fault) throw new StudioError(`${file.name} ${fault}`);
+  return { palette: output(OUTPUT.palette), colours: output(OUTPUT.colours) };
+}
+
+function masterResult(file, paletteFile) {
+  const colours = paletteFrom(paletteFile);
+  const master = new Uint8Array(file.bytes);
+  return { master, ...colours, ...prepare(master, file.name) };
+}
+
+function viewFileResult(file, paletteFile) {
+  const colours = paletteFrom(paletteFile);
+  const bytes = new Uint8Array(file.bytes);
+  const fault = message(withBytes(bytes, (at, size) => module_._studio_read_view_file(at, size)));
+  if (fault) throw new StudioError(`${file.name} ${fault}`);
+  const packedLengths = [];
+  const views = [];
+  for (let v = 0; v < layout.viewCount; ++v) {
+    packedLengths.push(module_._studio_view_file_packed_size(v));
+    module_._studio_unpacked_view(v);
+    views.push(output(OUTPUT.view));
+  }
+  return { master: null, ...colours, packedLengths, views, band: null, viewFile: bytes };
+}
+
+function viewPngs(views, colours) {
+  const palette = [];
+  for (let i = 0; i < 256; ++i) palette.push([colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]]);
+  return views.map((data) => encode({ width: layout.viewWidth, height: layout.viewHeight, data, depth: 8,
+    channels: 1, palette }));
+}
+
+function open(files) {
+  const byKind = { picture: [], master: [], palette: [], viewFile: [] };
+  for (const file of files) byKind[kindOf(file)].push(file);
+  const main = [...byKind.picture, ...byKind.master, ...byKind.viewFile];
+  if (main.length !== 1 || byKind.palette.length > 1) {
+    throw new StudioError(main.length === 0
+      ? 'A palette alone shows nothing: open it together with a master file or a stadium view file.'
+      : 'Open one picture, master file or stadium view file at a time (with at most one palette).');
+  }
+  const file = main[0];
+  const paletteFile = byKind.palette[0];
+  if (byKind.picture.length && paletteFile) {
+    throw new StudioError('A picture brings its own palette: open the PNG file alone.');
+  }
+  const result = byKind.picture.length ? pictureResult(file)
+    : byKind.master.length ? masterResult(file, paletteFile) : viewFileResult(file, paletteFile);
+  result.viewPngs = viewPngs(result.views, result.colours);
+  result.source = { name: file.name, base: baseName(file.name), kind: kindOf(file) };
+  return result;
+}
+
+onmessage = async (event) => {
+  await loaded;
+  const request = event.data;
+  if (request.type === 'name') {
+    const fault = message(withText(request.name, (at) => module_._studio_check_name(at)));
+    postMessage({ type: 'name', name: request.name, fault });
+    return;
+  }
+  try {
+    const result = open(request.files);
+    const transfer = [result.band, result.master, result.viewFile, ...result.views, ...result.viewPngs]
+      .filter(Boolean).map((b) => b.buffer);
+    postMessage({ type: 'done', result }, transfer);
+  } catch (err) {
+    const sentence = err instanceof StudioError ? err.message
+      : `Something went wrong inside the studio (${err.message}); please report it.`;
+    postMessage({ type: 'error', message: sentence });
+  }
+};
