@@ -5,6 +5,7 @@
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/file_io.h"
+#include "kit/file_kind.h"
 #include "kit/output_guard.h"
 #include "kit/palette.h"
 #include "kit/png_io.h"
@@ -41,6 +42,8 @@ int palette_command(arguments args) {
     std::vector<uint8_t> png;
     if (std::string error = read_file(picture_path, MAX_PNG_FILE_BYTES, png); !error.empty())
         return fail(picture_path, error);
+    if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty())
+        return fail(picture_path, other);
     std::vector<rgb> entries;
     if (std::string error = read_png_palette(png, entries); !error.empty()) return fail(picture_path, error);
     if (std::string error = write_whole_file(palette_path, vga_palette_bytes(entries)); !error.empty())

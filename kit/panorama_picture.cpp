@@ -1,6 +1,7 @@
 #include "kit/panorama_picture.h"
 
 #include "kit/file_io.h"
+#include "kit/file_kind.h"
 #include "kit/png_io.h"
 #include "stadium_files/panorama_size.h"
 
@@ -10,6 +11,7 @@ std::string load_panorama_picture(const std::string& path, panorama_picture& out
     out = panorama_picture{};
     std::vector<uint8_t> png;
     if (std::string error = read_file(path, MAX_PNG_FILE_BYTES, png); !error.empty()) return error;
+    if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty()) return other;
     indexed_picture picture;
     if (std::string error = read_indexed_png(png, picture); !error.empty()) return error;
     if (std::string problem = panorama_size_problem(picture.width, picture.height); !problem.empty())

@@ -35,6 +35,9 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
         {{"check", (dir / "colours.pal").string()}, "is a palette, not a stadium view file"},
         {{"views", (dir / "solo.sdm").string(), (dir / "out").string()}, "is a stadium master file"},
         {{"unpack", (dir / "mine.png").string(), (dir / "out.png").string()}, "is a PNG picture"},
+        {{"pack", (dir / "solo.sdm").string(), (dir / "out.sdm").string()},
+         "is a stadium master file (one packed stream of 537,600 bytes, a 1120 x 480 panorama), not a PNG "
+         "picture; unpack and preview read it"},
     };
     for (const kind_case& c : cases) {
         run_result r = run_kit(c.args);
@@ -44,6 +47,7 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(dir / "out.png"));
+    EXPECT_FALSE(fs::exists(dir / "out.sdm"));
 }
 
 TEST(check_kinds, a_game_directory_shows_its_stadium_and_fails_when_the_name_selects_no_master_file) {

@@ -128,6 +128,7 @@ TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
 }
 
 TEST(conventions, binary_data_goes_to_a_terminal_only_with_force) {
+    if (run_shell("command -v script").exit_code != 0) GTEST_SKIP() << "no script(1) to give a terminal";
     scratch_dir dir;
     write_file(dir / "in", sample_bytes(3000, 1));
     // script(1) gives the command a terminal for its standard output.
