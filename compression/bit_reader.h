@@ -13,6 +13,11 @@
 
 namespace packed::detail {
 
+// Bits a wide refill leaves counted at least: seven whole bytes. OR-ing it
+// into a count below 64 gives 56 to 63, which is the count after the refill.
+inline constexpr unsigned WIDE_REFILL_BITS = 56;
+static_assert(WIDE_REFILL_BITS == 7 * 8 && (WIDE_REFILL_BITS | 63) == 63);
+
 struct bit_reader {
     uint64_t bits = 0;
     unsigned count = 0;  // valid bits in `bits`, at most 64
@@ -27,7 +32,7 @@ struct bit_reader {
     void refill_wide() {
         bits |= load_le64(next) << count;
         next += 7 - (count >> 3);
-        count |= 56;
+        count |= WIDE_REFILL_BITS;
     }
 
     // Byte by byte and never past `end`: for the last bytes of the input.

@@ -8,6 +8,7 @@
 // and stops.
 #include <cstring>
 
+#include "compression/decoder_work.h"
 #include "compression/format.h"
 #include "compression/token_decoder.h"
 #include "packed_stream.hpp"
@@ -16,24 +17,6 @@ namespace packed {
 namespace {
 
 using namespace detail;
-
-constexpr std::size_t INPUT_BYTES = 1024;
-// The rest of the work area: history, the bytes decoded since the last
-// delivery and room for the longest token.
-constexpr std::size_t WINDOW_BYTES = DECOMPRESS_WORK_BYTES - INPUT_BYTES;
-
-// A token may start only at or below this window position, so that the
-// longest copy with its overrun, or with a run of literals, still fits.
-constexpr std::size_t TOKEN_START_LIMIT = WINDOW_BYTES - FAST_TOKEN_ROOM;
-
-struct decoder_work {
-    uint8_t input[INPUT_BYTES];
-    uint8_t window[WINDOW_BYTES];
-};
-static_assert(sizeof(decoder_work) + alignof(decoder_work) - 1 <= DECOMPRESS_WORK_BYTES);
-// After a delivery the history is kept and there must still be room to decode.
-static_assert(TOKEN_START_LIMIT > format::MAX_DICTIONARY_BYTES + format::MAX_COPY_LENGTH);
-static_assert(INPUT_BYTES <= UINT16_MAX && WINDOW_BYTES <= UINT16_MAX);
 
 struct decoder {
     const byte_source& source;

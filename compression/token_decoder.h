@@ -18,15 +18,60 @@
 
 namespace packed::detail {
 
-// A copy writes in 8-byte words and may run up to 14 bytes past its end.
-inline constexpr std::size_t COPY_OVERRUN = 14;
-// The fast loop decodes one token and then the literals already in the bit
-// buffer: at most 10 (coded literals of 5 bits in at most 63 bits).
+// The fast loop's budget. It refills the bit buffer once per round and then
+// decodes one token and the literals whose bits are already in, with no
+// check of the bits or of the room left; these constants say why that is
+// safe, and the static_asserts below tie them to the code and the format.
+
+// A wide refill leaves REFILL_BITS to MAX_BUFFERED_BITS bits counted
+// (bit_reader::refill_wide).
+inline constexpr unsigned REFILL_BITS = WIDE_REFILL_BITS;
+inline constexpr unsigned MAX_BUFFERED_BITS = 63;
+// The longest copy token: flag, length code, the most extra bits, distance
+// code and D low bits with the largest D.
+inline constexpr unsigned LONGEST_COPY_TOKEN_BITS =
+    1 + format::MAX_LENGTH_CODE_BITS + 8 + format::MAX_DISTANCE_CODE_BITS + format::MAX_DICTIONARY_CODE;
+// The longest literal token: the flag and the longest literal code.
+inline constexpr unsigned LONGEST_LITERAL_TOKEN_BITS = 1 + format::MAX_LITERAL_CODE_BITS;
+// The shortest literal tokens: the flag and 8 plain bits, or the flag and the
+// shortest literal code.
+inline constexpr unsigned SHORTEST_BINARY_LITERAL_BITS = 1 + format::LITERAL_BITS;
+inline constexpr unsigned SHORTEST_CODED_LITERAL_BITS = 1 + [] {
+    unsigned shortest = format::MAX_LITERAL_CODE_BITS;
+    for (uint8_t length : format::LITERAL_CODE_LENGTH) shortest = std::min<unsigned>(shortest, length);
+    return shortest;
+}();
+
+// A copy writes in 8-byte words: at least two, so a copy of the shortest
+// length runs up to 14 bytes past its end (see copy_match).
+inline constexpr std::size_t COPY_OVERRUN = 2 * 8 - format::MIN_COPY_LENGTH;
+// The literals of one round: the first token, then those taken while the
+// buffer still counts the longest literal token (the threshold of the run),
+// each taking at least the shortest one.
+constexpr std::size_t literal_run_bytes(unsigned shortest_bits, unsigned threshold_bits) {
+    return 1 + (MAX_BUFFERED_BITS - shortest_bits - threshold_bits) / shortest_bits + 1;
+}
 inline constexpr std::size_t LITERAL_RUN_BYTES = 10;
 // Room the fast loop needs from a token's start: the longest copy with its
 // overrun, or with a run of literals.
 inline constexpr std::size_t FAST_TOKEN_ROOM =
     format::MAX_COPY_LENGTH + std::max(COPY_OVERRUN, LITERAL_RUN_BYTES);
+
+static_assert(LONGEST_COPY_TOKEN_BITS == 30 && LONGEST_LITERAL_TOKEN_BITS == 14);
+static_assert(REFILL_BITS >= LONGEST_COPY_TOKEN_BITS && REFILL_BITS >= LONGEST_LITERAL_TOKEN_BITS,
+              "one refill holds any one token");
+static_assert(LITERAL_RUN_BYTES >=
+                      literal_run_bytes(SHORTEST_CODED_LITERAL_BITS, LONGEST_LITERAL_TOKEN_BITS) &&
+                  LITERAL_RUN_BYTES >=
+                      literal_run_bytes(SHORTEST_BINARY_LITERAL_BITS, SHORTEST_BINARY_LITERAL_BITS),
+              "a round's literals fit in the room kept for them");
+// A round that starts with a copy writes the copy (its length is in the
+// room) and then no more literals than a round that starts with a literal
+// writes in all: no copy token is shorter than a literal token (a lower
+// bound: the shortest length and distance codes, the fewest low bits).
+inline constexpr unsigned SHORTEST_COPY_TOKEN_BITS = 1 + 2 + 2 + format::SHORT_COPY_LOW_BITS;
+static_assert(SHORTEST_COPY_TOKEN_BITS >= SHORTEST_CODED_LITERAL_BITS);
+static_assert(format::LENGTH_TABLE[0].code_length == 2 && format::DISTANCE_CODE_LENGTH[0] == 2);
 
 // How a run of tokens ended (or that one token was decoded).
 enum class token_result { decoded, end_marker, input_ended, too_far, output_full, output_refused };
@@ -77,6 +122,10 @@ inline void copy_match_exact(uint8_t* dst, std::size_t distance, std::size_t len
 template <bool CODED>
 inline constexpr unsigned LITERAL_TOKEN_BITS = 1 +
                                                (CODED ? format::MAX_LITERAL_CODE_BITS : format::LITERAL_BITS);
+// The run of literals goes on while the buffer counts this many bits, the
+// threshold the budget above assumes.
+static_assert(LITERAL_TOKEN_BITS<true> == LONGEST_LITERAL_TOKEN_BITS &&
+              LITERAL_TOKEN_BITS<false> == SHORTEST_BINARY_LITERAL_BITS);
 
 // In CAREFUL mode every field is checked against the bits left and every
 // token against the room left (`capacity` is the end of the output array);
@@ -108,7 +157,15 @@ inline token_result decode_literal(bit_reader& in, uint8_t* out, std::size_t& po
 
 // A copy or the end marker, the flag bit (1) still unread: a length code
 // and its extra bits, then a distance code and its low bits (2 for a
-// length-2 copy, D otherwise). At most 30 bits.
+// length-2 copy, D otherwise). At most LONGEST_COPY_TOKEN_BITS.
+//
+// The fields, as bit offsets in `in.bits` (bit 0 is the flag):
+//   1                          the length code, found by peeking 7 bits
+//   len.extra_shift            its extra bits (= 1 + the length code's length)
+//   len.length_bits            the distance code, found by peeking 8 bits
+//                              (= extra_shift + the number of extra bits)
+//   length_bits + dist.bits    the low bits of the distance
+//   token_bits                 the next token
 template <bool CAREFUL>
 inline token_result decode_copy(bit_reader& in, uint8_t* out, std::size_t& pos, std::size_t capacity,
                                 unsigned dictionary_code) {

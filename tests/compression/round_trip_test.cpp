@@ -178,4 +178,46 @@ TEST(round_trip_edges, shortest_copies_are_found_up_to_the_last_byte) {
         }
 }
 
+// The encoder reads a few bytes past the end of its input, which are zero.
+// An input whose last bytes are zeros, after bytes seen before with more
+// zeros behind them, looks there like a copy that runs on past the end: it
+// must stop at the end, at every level (each parse and each match search).
+// The decoy, nearer than the earlier bytes, makes the short tables find
+// only a shorter copy, so that the longer search is asked too.
+TEST(round_trip_edges, tails_that_match_the_zero_padding_stop_at_the_end) {
+    struct tail_case {
+        std::string what;
+        std::vector<uint8_t> earlier;  // placed before the tail, with zeros after it
+        std::vector<uint8_t> decoy;    // placed between the two
+        std::vector<uint8_t> tail;     // the last bytes of the input
+    };
+    std::vector<tail_case> cases;
+    for (std::size_t zeros = 0; zeros <= 8; ++zeros) {
+        std::vector<uint8_t> word = {'Q', 'R', 'S', 'T'};
+        word.resize(4 + zeros, 0);
+        cases.push_back({"a word and " + std::to_string(zeros) + " zeros",
+                         {'Q', 'R', 'S', 'T'},
+                         {'Q', 'R', 'S', 'Z'},
+                         word});
+        cases.push_back({std::to_string(zeros + 1) + " zeros", {}, {}, std::vector<uint8_t>(zeros + 1, 0)});
+    }
+    for (const auto& c : cases)
+        for (int level = packed::MIN_LEVEL; level <= packed::MAX_LEVEL; ++level)
+            for (const uint16_t mode : MODES) {
+                std::vector<uint8_t> input = encoder_inputs::random_bytes(300, 17);
+                input.insert(input.end(), c.earlier.begin(), c.earlier.end());
+                input.insert(input.end(), 24, 0);
+                const std::vector<uint8_t> filler = encoder_inputs::random_bytes(40, 18);
+                input.insert(input.end(), filler.begin(), filler.end());
+                input.insert(input.end(), c.decoy.begin(), c.decoy.end());
+                input.insert(input.end(), filler.begin(), filler.begin() + 10);
+                input.insert(input.end(), c.tail.begin(), c.tail.end());
+                const auto r = packed::compress_bytes(input, mode, 4096, level);
+                ASSERT_EQ(r.code, packed::status::ok);
+                const auto facts = encoder_check::check_stream(r.bytes, mode, 6);
+                ASSERT_EQ(facts.problem, "") << c.what << ", level " << level << ", mode " << mode;
+                ASSERT_EQ(facts.decoded, input) << c.what << ", level " << level << ", mode " << mode;
+            }
+}
+
 }  // namespace
