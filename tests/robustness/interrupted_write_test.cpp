@@ -41,14 +41,17 @@ fixture::tool_options held_at(unsigned step, bool exit_there = false) {
     return options;
 }
 
-// A game with an old view file (blank views) that the run replaces.
+// A game with an old view file (blank views, made once) that the run replaces.
 void make_game(const fixture::scratch_dir& game) {
+    static const bytes old_view_file = [] {
+        fixture::scratch_dir blank;
+        fixture::make_fault_game(blank.path(), CONTROL);
+        fs::remove(blank / "stadiums/wood.sdm");
+        EXPECT_EQ(fixture::run_tool(blank.path(), {.program = PLAIN_TOOL}).exit_status, 0);
+        return fixture::read_file(blank / "stadiums/stadium.cpd");
+    }();
     fixture::make_fault_game(game.path(), CONTROL);
-    fixture::scratch_dir blank;
-    fixture::make_fault_game(blank.path(), CONTROL);
-    fs::remove(blank / "stadiums/wood.sdm");
-    ASSERT_EQ(fixture::run_tool(blank.path(), {.program = PLAIN_TOOL}).exit_status, 0);
-    fs::copy_file(blank / "stadiums/stadium.cpd", game / "stadiums/stadium.cpd");
+    fixture::write_file(game / "stadiums/stadium.cpd", old_view_file);
 }
 
 // No view file, or one holding the views of this run.

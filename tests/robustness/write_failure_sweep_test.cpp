@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "game_outcome.h"
 #include "stadium_files/view_file_layout.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/tool_run.h"
@@ -36,6 +37,7 @@ struct outcome {
     bool file_left = false;
     bytes file;
     bytes control;
+    std::vector<std::string> entries;  // of stadiums
 };
 
 void make_game(const fixture::scratch_dir& game, const bytes& master) {
@@ -54,6 +56,7 @@ outcome run_with_limit(const bytes& master, uint64_t limit) {
     o.file_left = fixture::file_exists(game / "stadiums/stadium.cpd");
     if (o.file_left) o.file = fixture::read_file(game / "stadiums/stadium.cpd");
     o.control = fixture::read_file(game / "control");
+    o.entries = fixture::stadium_entries(game.path());
     return o;
 }
 
@@ -114,6 +117,11 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
             EXPECT_EQ(o.control, CONTROL_MARKED);
             EXPECT_EQ(o.run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
         }
+        // Nothing but the game's own files, the temporary file neither.
+        const std::vector<std::string> left = o.file_left
+                                                  ? std::vector<std::string>{"stadium.cpd", "wood.sdm"}
+                                                  : std::vector<std::string>{"wood.sdm"};
+        EXPECT_EQ(o.entries, left);
         // Only a limit that holds the whole file may succeed.
         EXPECT_EQ(o.run.exit_status == 0, o.limit >= full_size);
     }
