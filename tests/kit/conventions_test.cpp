@@ -23,6 +23,7 @@ struct writer_case {
     std::function<void(const fs::path&)> set_up;
     std::vector<std::string> args;     // "@" stands for the scratch directory
     std::vector<std::string> outputs;  // relative to the scratch directory
+    bool prints_a_table = false;       // on standard output, as data
 };
 
 std::vector<std::string> in_dir(const std::vector<std::string>& args, const fs::path& dir) {
@@ -61,6 +62,12 @@ std::vector<std::string> view_pictures(const std::string& dir) {
     return out;
 }
 
+std::vector<std::string> preview_pictures(const std::string& dir) {
+    std::vector<std::string> out = view_pictures(dir);
+    out.push_back(dir + "/panorama.png");
+    return out;
+}
+
 std::vector<writer_case> writer_cases() {
     return {
         {"compress",
@@ -74,6 +81,8 @@ std::vector<writer_case> writer_cases() {
         {"pack", write_panorama_png, {"pack", "@/in.png", "@/M.sdm"}, {"M.sdm"}},
         {"unpack", write_master, {"unpack", "@/in.sdm", "@/out.png"}, {"out.png"}},
         {"views", write_view_file_game, {"views", "@/game", "@/out"}, view_pictures("out")},
+        {"palette", write_panorama_png, {"palette", "@/in.png", "@/out.pal"}, {"out.pal"}},
+        {"preview", write_panorama_png, {"preview", "@/in.png", "@/out"}, preview_pictures("out"), true},
     };
 }
 
@@ -82,8 +91,6 @@ TEST(conventions, force_is_needed_to_replace_an_output_and_without_it_nothing_is
         SCOPED_TRACE(c.name);
         scratch_dir dir;
         c.set_up(dir.path());
-        fs::create_directories(dir / "out");  // for the commands that write into a directory
-        fs::remove(dir / "out");
         for (const std::string& o : c.outputs) {
             fs::create_directories((dir / o).parent_path());
             write_file(dir / o, OLD_CONTENT);
@@ -117,7 +124,10 @@ TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
         run_result r = run_kit(args);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(line_count(r.err), 1u) << r.err;
-        EXPECT_TRUE(r.out.empty()) << r.out;  // standard output stays for data
+        // Standard output stays for data.
+        if (!c.prints_a_table) {
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
 
         args.insert(args.begin() + 1, "-q");
         args.insert(args.begin() + 1, "-f");
