@@ -149,8 +149,10 @@ int check_command_line(const command_line& cl, std::string_view usage,
     const size_t wanted = most - std::min(optional_count, most);
     if (cl.positional.size() < wanted) {
         std::string missing;
-        for (size_t i = cl.positional.size(); i < wanted; ++i)
-            missing += (missing.empty() ? "" : " ") + std::string(positional_names.begin()[i]);
+        for (size_t i = cl.positional.size(); i < wanted; ++i) {
+            if (!missing.empty()) missing += ' ';
+            missing += positional_names.begin()[i];
+        }
         return usage_error(usage, std::string(wanted - cl.positional.size() == 1 ? "missing argument "
                                                                                  : "missing arguments ") +
                                       missing);
@@ -177,7 +179,7 @@ std::string_view near_miss(std::string_view word, std::span<const std::string_vi
 
 std::string with_commas(uint64_t n) {
     std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, 1, ',');
     return digits;
 }
 

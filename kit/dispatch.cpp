@@ -1,10 +1,11 @@
 // The program's entry: picks the command and prints the overall usage.
-#include <csignal>
 #include <cstdio>
 #include <string_view>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/host_io.h"
+#include "kit/png_io.h"
 #include "kit/version.h"
 
 namespace kit {
@@ -62,14 +63,32 @@ constexpr std::string_view USAGE =
 struct command {
     std::string_view name;
     int (*run)(arguments);
+    bool pictures = false;  // reads or writes PNG
 };
 
 constexpr command COMMANDS[] = {
-    {"compress", compress_command}, {"decompress", decompress_command}, {"demo", demo_command},
-    {"pack", pack_command},         {"unpack", unpack_command},         {"views", views_command},
-    {"check", check_command},       {"palette", palette_command},       {"name", name_command},
-    {"preview", preview_command},
+    {"compress", compress_command},     {"decompress", decompress_command}, {"demo", demo_command},
+    {"pack", pack_command, true},       {"unpack", unpack_command, true},   {"views", views_command, true},
+    {"check", check_command},           {"palette", palette_command, true}, {"name", name_command},
+    {"preview", preview_command, true},
 };
+
+// The overall usage, with a note on what a build without libpng lacks.
+std::string usage() {
+    std::string text(USAGE);
+    if (!png_supported()) {
+        text += "\nThis build has no PNG support: ";
+        const char* separator = "";
+        for (const command& c : COMMANDS)
+            if (c.pictures) {
+                text += separator;
+                text += c.name;
+                separator = ", ";
+            }
+        text += " are not available.\n";
+    }
+    return text;
+}
 
 int show_version() {
     std::printf("%s %s\n", PROGRAM, SUITE_VERSION);
@@ -79,20 +98,23 @@ int show_version() {
 }  // namespace
 
 int run_kit(int argc, char** argv) {
-    // A closed pipe on stdout is a failed write, reported like any other.
-    std::signal(SIGPIPE, SIG_IGN);
-    if (argc < 2) return usage_error(USAGE, "no command given");
+    prepare_standard_streams();
+    if (argc < 2) return usage_error(usage(), "no command given");
     std::string_view name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") return show_help(USAGE);
+    if (name == "--help" || name == "-h" || name == "help") return show_help(usage());
     if (name == "--version" || name == "-V") return show_version();
     std::vector<std::string_view> names;
     for (const command& c : COMMANDS) {
-        if (c.name == name) return c.run(arguments(argv + 2, static_cast<size_t>(argc - 2)));
-        names.push_back(c.name);
+        if (c.name != name) {
+            names.push_back(c.name);
+            continue;
+        }
+        if (c.pictures && !png_supported()) return fail(std::string(c.name), NO_PNG_SUPPORT);
+        return c.run(arguments(argv + 2, static_cast<size_t>(argc - 2)));
     }
     std::string_view guess = near_miss(name, names);
-    return usage_error(USAGE, "unknown command \"" + std::string(name) + "\"" +
-                                  (guess.empty() ? "" : "; did you mean \"" + std::string(guess) + "\"?"));
+    return usage_error(usage(), "unknown command \"" + std::string(name) + "\"" +
+                                    (guess.empty() ? "" : "; did you mean \"" + std::string(guess) + "\"?"));
 }
 
 }  // namespace kit

@@ -1,25 +1,20 @@
 #include "kit/file_io.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "kit/host_io.h"
 
 namespace kit {
 
 namespace {
-
-// The permissions a newly created file would get from open(2) with 0666.
-mode_t default_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
 
 constexpr char TEMPORARY_SUFFIX[] = ".partial-XXXXXX";
 
@@ -27,12 +22,10 @@ constexpr char TEMPORARY_SUFFIX[] = ".partial-XXXXXX";
 // too long for the suffix is shortened first, at a character boundary, so
 // that any output name the file system takes gets a temporary name too.
 std::string temporary_pattern(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    // The host's separators: Windows has two.
+    const size_t name_start = path.size() - std::filesystem::path(path).filename().string().size();
     const std::string directory = name_start ? path.substr(0, name_start) : ".";
-    long name_max = pathconf(directory.c_str(), _PC_NAME_MAX);
-    if (name_max <= 0) name_max = NAME_MAX;
-    const size_t room = static_cast<size_t>(name_max) - (sizeof TEMPORARY_SUFFIX - 1);
+    const size_t room = longest_name(directory.c_str()) - (sizeof TEMPORARY_SUFFIX - 1);
     size_t name_length = path.size() - name_start;
     if (name_length > room) {
         name_length = room;
@@ -53,7 +46,7 @@ std::string describe_errno(int error_number) {
 
 int open_input(const std::string& path, std::string& error) {
     if (path == "-") return STDIN_FILENO;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_for_reading(path.c_str());
     if (fd < 0) {
         error = "cannot open: " + describe_errno(errno);
         return -1;
@@ -98,10 +91,9 @@ std::string read_file(const std::string& path, size_t max_bytes, std::vector<uin
 
 bool same_file(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;
-    struct stat sa {
-    }, sb{};
-    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Not by device and inode numbers: Windows has no inode numbers.
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
 }
 
 output_file::~output_file() {
@@ -117,31 +109,17 @@ std::string output_file::open(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return "is a directory";
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        fd_ = open_for_writing(path.c_str());
         if (fd_ < 0) return "cannot open: " + describe_errno(errno);
         owns_fd_ = true;
         return "";
     }
     const bool replacing = stat(path.c_str(), &st) == 0;
     std::string pattern = temporary_pattern(path);
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    fd_ = create_temporary(pattern, replacing ? path.c_str() : nullptr);
     if (fd_ < 0) return "cannot create: " + describe_errno(errno);
     owns_fd_ = true;
     temporary_ = pattern;
-    // mkstemp makes the file private. A new file gets what a plain create
-    // would; a replaced one keeps its owner and permissions where it can,
-    // and is never left more readable than it was.
-    if (!replacing) {
-        fchmod(fd_, default_file_mode());
-        return "";
-    }
-    mode_t mode = st.st_mode & 0777;
-    struct stat made {};
-    if (fchown(fd_, st.st_uid, st.st_gid) != 0 && fstat(fd_, &made) == 0) {
-        // Another group than before: its bits would let others in.
-        if (made.st_gid != st.st_gid) mode &= ~static_cast<mode_t>(0070);
-    }
-    fchmod(fd_, mode);
     return "";
 }
 
@@ -173,7 +151,7 @@ std::string output_file::commit() {
         }
     }
     if (!temporary_.empty()) {
-        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        if (!replace_file(temporary_.c_str(), target_.c_str())) {
             int e = errno;
             discard();
             return "cannot create: " + describe_errno(e);

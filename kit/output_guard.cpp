@@ -1,18 +1,19 @@
 #include "kit/output_guard.h"
 
-#include "kit/cli.h"
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "kit/cli.h"
+#include "kit/host_io.h"
 
 namespace kit {
 
 std::string refuse_output(const std::string& path, bool force, bool binary) {
     if (force) return "";
     if (path == "-") {
-        if (binary && isatty(STDOUT_FILENO))
+        if (binary && is_terminal(STDOUT_FILENO))
             return "standard output is a terminal; binary data not written (use -f to write it anyway)";
         return "";
     }

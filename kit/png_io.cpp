@@ -46,33 +46,17 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t count) {
 
 void flush_nothing(png_structp) {}
 
-const char* colour_type_name(int colour_type) {
-    switch (colour_type) {
-        case PNG_COLOR_TYPE_GRAY:
-            return "grayscale";
-        case PNG_COLOR_TYPE_PALETTE:
-            return "palette";
-        case PNG_COLOR_TYPE_RGB:
-            return "RGB";
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            return "RGB with alpha";
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return "grayscale with alpha";
-    }
-    return "unknown colour type";
-}
-
 // Header checks, done before any pixel memory is taken. Writes the reason
 // into why and returns false for pictures that do not hold indices.
 bool acceptable_header(int colour_type, int bit_depth, uint32_t width, uint32_t height, char (&why)[200]) {
     if (colour_type != PNG_COLOR_TYPE_PALETTE && colour_type != PNG_COLOR_TYPE_GRAY) {
         std::snprintf(why, sizeof why, "%d-bit %s picture; needed: 8-bit palette or 8-bit grayscale",
-                      bit_depth, colour_type_name(colour_type));
+                      bit_depth, png_colour_type_name(colour_type));
         return false;
     }
     if (bit_depth != 8) {
         std::snprintf(why, sizeof why, "%d-bit %s picture; needed: 8-bit palette or 8-bit grayscale",
-                      bit_depth, colour_type_name(colour_type));
+                      bit_depth, png_colour_type_name(colour_type));
         return false;
     }
     if (uint64_t{width} * height > MAX_PICTURE_PIXELS) {
@@ -162,7 +146,7 @@ bool decode_palette(memory_reader* reader, std::vector<rgb>* entries, error_stat
     int count = 0;
     if (colour_type != PNG_COLOR_TYPE_PALETTE || png_get_PLTE(png, info, &plte, &count) != PNG_INFO_PLTE) {
         std::snprintf(state->message, sizeof state->message, "%d-bit %s picture; it has no palette",
-                      png_get_bit_depth(png, info), colour_type_name(colour_type));
+                      png_get_bit_depth(png, info), png_colour_type_name(colour_type));
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -219,8 +203,8 @@ std::string write_png(uint32_t width, uint32_t height, std::span<const uint8_t> 
 
 }  // namespace
 
-bool looks_like_png(std::span<const uint8_t> bytes) {
-    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+bool png_supported() {
+    return true;
 }
 
 std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out) {
@@ -233,19 +217,6 @@ std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& ou
         return state.message;
     }
     return "";
-}
-
-std::string describe_png(std::span<const uint8_t> bytes) {
-    // The signature, then IHDR: length, type, width, height, depth, colour type.
-    constexpr size_t IHDR_END = 8 + 8 + 10;
-    if (!looks_like_png(bytes) || bytes.size() < IHDR_END || std::memcmp(&bytes[12], "IHDR", 4) != 0)
-        return "";
-    auto be32 = [&](size_t at) {
-        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
-               bytes[at + 3];
-    };
-    return std::to_string(be32(16)) + " x " + std::to_string(be32(20)) + ", " + std::to_string(bytes[24]) +
-           "-bit " + colour_type_name(bytes[25]);
 }
 
 std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries) {

@@ -1,4 +1,5 @@
-// PNG in and out through libpng, on memory. Reading accepts only pictures
+// PNG in and out through libpng, on memory (png_io.cpp; png_none.cpp in
+// a build without libpng), and the PNG header read by hand (png_header.cpp). Reading accepts only pictures
 // whose pixels are palette indices: 8-bit palette, or 8-bit grayscale whose
 // values are taken as indices.
 #pragma once
@@ -28,12 +29,21 @@ inline constexpr uint32_t MAX_PICTURE_PIXELS = PANORAMA_WIDTH * MAX_PICTURE_ROWS
 // PNG files of the largest picture accepted are far below this.
 inline constexpr size_t MAX_PNG_FILE_BYTES = size_t{256} << 20;
 
+// Whether this build reads and writes PNG (it does when libpng was found).
+// Without it the four functions after the next three say so in their error
+// text; the next three work in every build.
+bool png_supported();
+inline constexpr const char* NO_PNG_SUPPORT = "this build has no PNG support";
+
 // Whether bytes start with the PNG signature.
 bool looks_like_png(std::span<const uint8_t> bytes);
 
 // "1120 x 480, 8-bit palette" from the header of a PNG; "" when bytes hold
 // no readable header.
 std::string describe_png(std::span<const uint8_t> bytes);
+
+// "palette", "RGB", ... for a PNG colour type.
+const char* png_colour_type_name(int colour_type);
 
 // Returns an error text ("" on success) that says what was found.
 std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out);

@@ -48,6 +48,25 @@ cmp "$work/native.out" "$work/windows.out"
 cmp "$work/native-game/stadiums/stadium.cpd" "$work/windows-game/stadiums/stadium.cpd"
 echo "  view file equal ($(stat -c %s "$work/windows-game/stadiums/stadium.cpd") bytes)"
 
+echo "windows: stadium-kit.exe (no PNG support in this build)"
+kit_windows="$windows/kit/stadium-kit.exe"
+run_windows "$kit_windows" demo -q "$work/kit-game"
+diff -r "$work/native-game" "$work/kit-game" | grep -v '^Only in .*: stadium.cpd$' && exit 1
+run_windows "$kit_windows" check "$work/windows-game" >/dev/null
+# Binary on standard output: not through run_windows, which drops CRs.
+wine "$kit_windows" compress -q --mode text "$work/native-game/stadiums/DEMO.sdm" - >"$work/windows.pk"
+"$native/kit/stadium-kit" compress -q -f --mode text "$work/native-game/stadiums/DEMO.sdm" "$work/native.pk"
+cmp "$work/native.pk" "$work/windows.pk"
+run_windows "$kit_windows" decompress -q "$work/windows.pk" "$work/windows.back"
+cmp "$work/native-game/stadiums/DEMO.sdm" "$work/windows.back"
+status=0
+no_png=$(wine "$kit_windows" pack picture.png master.sdm 2>&1) || status=$?
+no_png=${no_png%$'\r'}
+[[ $status == 1 && "$no_png" == "stadium-kit: pack: this build has no PNG support" ]] ||
+  { echo "pack without PNG support: status $status, \"$no_png\"" >&2; exit 1; }
+run_windows "$kit_windows" --help | grep -q "^This build has no PNG support: pack, unpack, views"
+echo "  demo directory, check, compress and decompress as on this host; picture commands refused"
+
 # A full disk, as far as wine lets one be made: a file size limit of 40 KiB
 # (half the view file) with its signal ignored, so the write fails instead.
 # (A read-only file is no test here: CI runs as root, and wine writes it.)

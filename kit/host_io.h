@@ -1,0 +1,38 @@
+// The calls of the kit's file I/O that differ between host systems: one
+// mapping per system (posix/, windows/), chosen by CMake. Descriptors are
+// the C runtime's; read, write and close are the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kit {
+
+// Standard input and output carry bytes as they are (Windows opens them in
+// text mode), and a closed pipe on standard output is a failed write,
+// reported like any other, not the end of the program.
+void prepare_standard_streams();
+
+// An existing file opened in binary mode for reading, or for writing without
+// being emptied, and not passed on to programs the kit might start. -1 with
+// errno set when it cannot be opened.
+int open_for_reading(const char* path);
+int open_for_writing(const char* path);
+
+// Creates a new file named `pattern` with its last six characters (XXXXXX)
+// made unique, opened for writing. It gets the permissions a plain create
+// would give it, or, when it is to replace the file `replaced`, that file's
+// owner and permissions where the host keeps them, and is never left more
+// readable than that file was. -1 with errno set.
+int create_temporary(std::string& pattern, const char* replaced);
+
+// The longest file name the directory takes.
+std::size_t longest_name(const char* directory);
+
+// Gives the file `from` the name `to`, replacing any file of that name.
+// Returns false with errno set.
+bool replace_file(const char* from, const char* to);
+
+bool is_terminal(int fd);
+
+}  // namespace kit
