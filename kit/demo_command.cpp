@@ -79,7 +79,7 @@ int demo_command(arguments args) {
     if (ec) return fail(stadiums.string(), "cannot create the directory: " + ec.message());
 
     std::vector<uint8_t> game_state(GAME_STATE_BYTES, 0);
-    std::copy(name.begin(), name.end(), game_state.begin() + NAME_OFFSET);
+    put_stadium_name(game_state.data(), name.c_str());
     const std::vector<uint8_t> control(CONTROL_BYTES, 0);
 
     const fs::path master_path = stadiums / (name + MASTER_EXTENSION);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -64,14 +65,20 @@ void close_input(int fd) {
     if (fd > STDIN_FILENO) ::close(fd);
 }
 
-std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
+namespace {
+
+// Reads up to max_bytes; more is an error unless only the start is wanted.
+std::string read_input(const std::string& path, size_t max_bytes, bool start_only,
+                       std::vector<uint8_t>& out) {
     out.clear();
     std::string error;
     const int fd = open_input(path, error);
     if (fd < 0) return error;
     uint8_t buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const size_t wanted = start_only ? std::min(sizeof buffer, max_bytes - out.size()) : sizeof buffer;
+        if (wanted == 0) break;
+        ssize_t n = ::read(fd, buffer, wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = "cannot read: " + describe_errno(errno);
@@ -87,6 +94,16 @@ std::string read_file(const std::string& path, size_t max_bytes, std::vector<uin
     close_input(fd);
     if (!error.empty()) out.clear();
     return error;
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
+    return read_input(path, max_bytes, false, out);
+}
+
+std::string read_file_start(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
+    return read_input(path, max_bytes, true, out);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -23,6 +23,9 @@ void close_input(int fd);
 // a file longer than max_bytes is an error.
 std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out);
 
+// Reads the first max_bytes of a file, or all of a shorter one.
+std::string read_file_start(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out);
+
 // True when both paths exist and name the same file (a command must not
 // overwrite its own input).
 bool same_file(const std::string& a, const std::string& b);

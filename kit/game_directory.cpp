@@ -1,9 +1,9 @@
 #include "kit/game_directory.h"
 
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "kit/file_io.h"
 #include "platform/dos_path.h"
 
 namespace kit {
@@ -53,9 +53,12 @@ std::optional<fs::path> palette_beside_master(const fs::path& master) {
     return std::nullopt;
 }
 
-std::string stadium_name(const std::string& game_state) {
+std::optional<std::string> stadium_name_in(const fs::path& game_state) {
+    // As much of the file as the tool reads.
+    std::vector<uint8_t> state;
+    if (!read_file_start(game_state.string(), GAME_STATE_BYTES, state).empty()) return std::nullopt;
     char name[NAME_BYTES + 1];
-    take_stadium_name(reinterpret_cast<const uint8_t*>(game_state.data()), game_state.size(), name);
+    take_stadium_name(state.data(), state.size(), name);
     return name;
 }
 
@@ -63,13 +66,9 @@ std::optional<fs::path> palette_beside_view_file(const fs::path& view_file) {
     fs::path directory = view_file.parent_path().empty() ? fs::path(".") : view_file.parent_path();
     if (auto state_path = find_entry(directory / "..", GAME_STATE_FILE);
         state_path && is_regular(*state_path)) {
-        std::ifstream in(*state_path, std::ios::binary);
-        std::string state(GAME_STATE_BYTES, '\0');
-        in.read(state.data(), GAME_STATE_BYTES);
-        state.resize(static_cast<size_t>(in.gcount()));
-        std::string name = stadium_name(state);
-        if (!name.empty())
-            if (auto found = find_entry(directory, name + PALETTE_EXTENSION); found && is_regular(*found))
+        const std::optional<std::string> name = stadium_name_in(*state_path);
+        if (name && !name->empty())
+            if (auto found = find_entry(directory, *name + PALETTE_EXTENSION); found && is_regular(*found))
                 return found;
     }
     std::optional<fs::path> only;

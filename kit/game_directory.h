@@ -34,7 +34,8 @@ std::optional<std::filesystem::path> palette_beside_master(const std::filesystem
 // view file's directory.
 std::optional<std::filesystem::path> palette_beside_view_file(const std::filesystem::path& view_file);
 
-// The stadium name in the bytes read from a game state file (take_stadium_name).
-std::string stadium_name(const std::string& game_state);
+// The stadium name in a game state file, read as the tool reads it
+// (take_stadium_name); nullopt when the file cannot be read.
+std::optional<std::string> stadium_name_in(const std::filesystem::path& game_state);
 
 }  // namespace kit

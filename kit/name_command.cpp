@@ -53,8 +53,7 @@ int set_name(const command_line& cl, const std::string& dir, const stadium_looku
     if (state.size() < NAME_OFFSET + NAME_BYTES)
         return fail(path, "is " + with_commas(state.size()) + " bytes, too short to hold the stadium name (" +
                               with_commas(GAME_STATE_BYTES) + " expected)");
-    std::fill_n(state.begin() + NAME_OFFSET, NAME_BYTES, 0);
-    std::copy(name.begin(), name.end(), state.begin() + NAME_OFFSET);
+    put_stadium_name(state.data(), name.c_str());
     if (std::string error = write_whole_file(path, state); !error.empty()) return fail(path, error);
 
     const stadium_lookup now = look_up_stadium(dir);

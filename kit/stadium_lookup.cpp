@@ -24,10 +24,9 @@ stadium_lookup look_up_stadium(const fs::path& game_dir) {
     stadium_lookup found;
     found.game_state = regular_entry(game_dir, GAME_STATE_FILE);
     if (!found.game_state) return found;
-    std::vector<uint8_t> state;
-    // Only the name is wanted; the cap keeps an odd file from taking memory.
-    if (!read_file(found.game_state->string(), size_t{1} << 20, state).empty()) return found;
-    found.name = stadium_name(std::string(state.begin(), state.end()));
+    const std::optional<std::string> name = stadium_name_in(*found.game_state);
+    if (!name) return found;
+    found.name = *name;
     found.name_safe = stadium_name_is_safe(found.name.c_str());
     if (!found.name_safe) return found;
     if (auto stadiums = find_entry(game_dir, STADIUMS_DIRECTORY)) {

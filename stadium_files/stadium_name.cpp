@@ -11,6 +11,13 @@ void take_stadium_name(const uint8_t* game_state, std::size_t bytes_read, char n
     }
 }
 
+void put_stadium_name(uint8_t* game_state, const char* name) {
+    std::size_t length = 0;
+    while (length < NAME_BYTES && name[length] != 0) ++length;
+    std::memset(game_state + NAME_OFFSET, 0, NAME_BYTES);
+    std::memcpy(game_state + NAME_OFFSET, name, length);
+}
+
 bool stadium_name_is_safe(const char* name) {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
     for (const char* c = name; *c; ++c) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "kit/master_file.h"
+#include "kit/view_file.h"
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
+#include "stadium_files/stadium_name.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/tool_run.h"
 
@@ -141,6 +143,26 @@ TEST(kit_and_tool, check_reads_the_view_file_the_tool_wrote_among_case_variants)
         // After the stadium's lines, the view file the tool wrote.
         EXPECT_NE(r.out.find("\n" + (game / c.written).string() + ": sound"), std::string::npos) << r.out;
     }
+}
+
+// A game state file that ends inside the name field: the tool takes the
+// bytes that are there, and so does the kit.
+TEST(kit_and_tool, agree_on_the_name_in_a_short_game_state_file) {
+    scratch_dir game;
+    write_file(game / "game.tmp", fixture::game_state("WOODLAND", NAME_OFFSET + 3));
+    write_file(game / "control", std::vector<uint8_t>(9, 0));
+    fs::create_directory(game / "stadiums");
+    const std::vector<uint8_t> panorama = fixture::synthetic_panorama(440);
+    write_file(game / "stadiums" / "WOO.sdm", fixture::master_file(panorama));
+    run_tool(game.path());
+    const kit::view_file_report report =
+        kit::check_view_file(read_file(game / "stadiums" / "stadium.cpd"), true);
+    ASSERT_EQ(report.fault, "");
+    EXPECT_EQ(report.views[0], fixture::expected_view(panorama, 0)) << "the tool did not read WOO.sdm";
+
+    const run_result r = run_kit({"name", game.path().string()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("stadium name  WOO\n"), std::string::npos) << r.out;
 }
 
 #endif  // STADIUM_PREP

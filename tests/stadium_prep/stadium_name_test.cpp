@@ -39,6 +39,28 @@ TEST(take_stadium_name, takes_the_field_up_to_its_first_nul) {
     }
 }
 
+// Written over a longer name, a name leaves no trace of it; only the field
+// changes, and what is written is read back as it was given (at most 8).
+TEST(put_stadium_name, writes_the_field_that_take_stadium_name_reads) {
+    const struct {
+        std::string given, read;
+    } cases[] = {{"wood", "wood"}, {"stadium8", "stadium8"}, {"", ""}, {"ninechars", "ninechar"}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> block(GAME_STATE_BYTES, 'Z');
+        put_stadium_name(block.data(), "LONGNAME");
+        put_stadium_name(block.data(), c.given.c_str());
+        char name[NAME_BYTES + 1];
+        take_stadium_name(block.data(), block.size(), name);
+        EXPECT_EQ(std::string(name), c.read) << c.given;
+        for (std::size_t i = c.read.size(); i < NAME_BYTES; ++i)
+            EXPECT_EQ(block[NAME_OFFSET + i], 0) << c.given << " byte " << i;
+        for (std::size_t i = 0; i < GAME_STATE_BYTES; ++i) {
+            if (i >= NAME_OFFSET && i < NAME_OFFSET + NAME_BYTES) continue;
+            ASSERT_EQ(block[i], 'Z') << c.given << " byte " << i;
+        }
+    }
+}
+
 TEST(stadium_name_is_safe, refuses_names_that_change_the_path) {
     const struct {
         std::string name;
