@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "kit/cli.h"
-#include "kit/master_file.h"
 #include "stadium_files/view_cutter.h"
 #include "stadium_files/view_file_layout.h"
+#include "stadium_files/view_packer.h"
 
 namespace kit {
 
@@ -20,9 +20,18 @@ packed_views pack_views(std::span<const uint8_t> panorama) {
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
         out.views[v].assign(VIEW_BYTES, 0);
         cut_table_view(out.band.data(), v, out.views[v].data());
-        // The tool packs views as master files are packed.
-        out.packed_sizes[v] = static_cast<uint32_t>(pack_master(out.views[v]).bytes.size());
     }
+    // Packed as the tool packs them, by the same steps.
+    struct sizes {
+        static void started(void*, uint8_t) {}
+        static void packed(void* context, uint8_t v, const uint8_t*, uint32_t length) {
+            static_cast<packed_views*>(context)->packed_sizes[v] = length;
+        }
+        static void trailer(void*, const uint8_t*) {}
+    };
+    std::vector<uint8_t> view(VIEW_BYTES), packed_area(PACKED_AREA_BYTES), work(packed::COMPRESS_WORK_BYTES);
+    pack_stadium_views(out.band.data(), {view.data(), packed_area.data(), work.data()},
+                       {&out, sizes::started, sizes::packed, sizes::trailer});
     return out;
 }
 

@@ -7,9 +7,10 @@
 #include "platform/signals.h"
 #include "stadium_files/file_names.h"
 #include "stadium_files/view_file_layout.h"
+#include "stadium_files/view_packer.h"
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
-#include "stadium_prep/view_compressor.h"
+#include "stadium_prep/panorama_band.h"
 
 namespace {
 
@@ -21,20 +22,38 @@ char directory_path[HOST_PATH_BYTES];
 // New files get the permissions a plain create would give them.
 constexpr uint32_t NEW_FILE_MODE = 0666;
 
+// The view being packed, the packed area and the compressor's work area: the
+// view buffer for the whole run, the others taken by write_view_file for its
+// own length.
+uint8_t view_buffer[VIEW_BYTES];
+uint8_t* packed_area;
+void* compress_work_area;
+
+// The pieces of the view file, as pack_stadium_views hands them over, go to the open
+// temporary file.
+void view_started(void*, uint8_t) {
+    console_print(".");
+}
+
+void view_packed(void* context, uint8_t v, const uint8_t* bytes, uint32_t packed_length) {
+    // A view too large to record fails the run; its bytes would only make
+    // the file longer before it is deleted.
+    if (!bytes) {
+        failure_flag = 1;
+        if (oversized_view == NO_VIEW) oversized_view = v;
+        return;
+    }
+    if (write_output(*static_cast<int*>(context), bytes, packed_length) != FILE_DONE) failure_flag = 1;
+}
+
+void trailer_ready(void* context, const uint8_t trailer[TRAILER_BYTES]) {
+    if (write_output(*static_cast<int*>(context), trailer, TRAILER_BYTES) != FILE_DONE) failure_flag = 1;
+}
+
 // Writes the views and the trailer to the open temporary file, then closes it.
 void write_views(int file) {
-    for (uint8_t v = 0; v < VIEW_COUNT; ++v) {
-        console_print(".");
-        compress_view(v);
-        // A view too large to record fails the run anyway; its bytes
-        // would only make the file longer before it is deleted.
-        if (packed_length > PACKED_SIZE_LIMIT) continue;
-        if (write_output(file, packed_area, packed_size[v]) != FILE_DONE) failure_flag = 1;
-    }
-
-    uint8_t trailer[TRAILER_BYTES];
-    write_trailer(packed_size, trailer);
-    if (write_output(file, trailer, TRAILER_BYTES) != FILE_DONE) failure_flag = 1;
+    pack_stadium_views(panorama_band, {view_buffer, packed_area, compress_work_area},
+                       {&file, view_started, view_packed, trailer_ready});
 
     // Only bytes on the disk may be renamed into the game's sight.
     if (finish_output(file) != FILE_DONE) failure_flag = 1;
@@ -96,7 +115,6 @@ void replace_view_file() {
 void write_view_file() {
     // Every block the stage needs, before the view file is touched.
     packed_area = static_cast<uint8_t*>(take_block(PACKED_AREA_BYTES));
-    packed_capacity = PACKED_AREA_BYTES;
     compress_work_area = take_block(packed::COMPRESS_WORK_BYTES);
 
     if (host_path(VIEW_FILE_PATH, view_path, sizeof view_path) &&
@@ -118,5 +136,4 @@ void write_view_file() {
     compress_work_area = nullptr;
     release_block(packed_area);
     packed_area = nullptr;
-    packed_capacity = 0;
 }

@@ -8,6 +8,7 @@
 #include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
+#include "stadium_files/view_packer.h"
 #include "web/module/outputs.h"
 
 namespace {
@@ -24,8 +25,8 @@ extern "C" {
 // length; then the views' top rows, then their left columns.
 EMSCRIPTEN_KEEPALIVE const uint32_t* studio_layout() {
     static uint32_t words[LAYOUT_WORDS];
-    const uint32_t facts[FACTS] = {PANORAMA_WIDTH, BAND_FIRST_ROW, BAND_END_ROW, VIEW_WIDTH,
-                                   VIEW_HEIGHT,    VIEW_COUNT,     UINT16_MAX,   TRAILER_BYTES};
+    const uint32_t facts[FACTS] = {PANORAMA_WIDTH, BAND_FIRST_ROW, BAND_END_ROW,          VIEW_WIDTH,
+                                   VIEW_HEIGHT,    VIEW_COUNT,     MAX_PACKED_VIEW_BYTES, TRAILER_BYTES};
     std::copy(std::begin(facts), std::end(facts), words);
     for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
         words[FACTS + v] = view_top_row[v];

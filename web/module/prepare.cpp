@@ -1,5 +1,6 @@
-// From a master file to the stadium view file, in memory, with each view's
-// packed length reported to the page as it is known.
+// From a master file to the stadium view file, in memory, through the same
+// prepare_view_file as the tool; each view's packed length is reported to the
+// page as soon as it is known.
 #include <emscripten.h>
 
 #include <cstring>
@@ -8,9 +9,8 @@
 
 #include "kit/master_file.h"
 #include "packed_stream.hpp"
-#include "stadium_files/master_band.h"
+#include "stadium_files/prepare_view_file.h"
 #include "stadium_files/view_cutter.h"
-#include "stadium_files/view_file_layout.h"
 #include "web/module/outputs.h"
 
 namespace {
@@ -20,7 +20,6 @@ EM_JS(void, report_view_packed, (int view, double packed_length), {
 });
 
 uint8_t band[BAND_BYTES];
-uint64_t band_offset;
 uint32_t packed_lengths[VIEW_COUNT];
 bool view_file_complete;
 
@@ -30,17 +29,28 @@ struct memory_input {
     static uint16_t read(void* context, uint8_t* buffer, uint16_t* count) {
         auto* self = static_cast<memory_input*>(context);
         if (*count > self->left) *count = static_cast<uint16_t>(self->left);
-        std::memcpy(buffer, self->bytes, *count);
+        if (*count) std::memcpy(buffer, self->bytes, *count);
         self->bytes += *count;
         self->left -= *count;
         return *count;
     }
 };
 
-bool band_sink(void*, const uint8_t* bytes, uint16_t count) {
-    keep_band_bytes(band, band_offset, bytes, count);
-    band_offset += count;
-    return true;
+// The view file builds up in VIEW_FILE; a view that cannot be stored leaves
+// it incomplete, and it is then not offered.
+void view_started(void*, uint8_t) {}
+
+void view_packed(void*, uint8_t v, const uint8_t* bytes, uint32_t packed_length) {
+    packed_lengths[v] = packed_length;
+    if (bytes)
+        output(VIEW_FILE).insert(output(VIEW_FILE).end(), bytes, bytes + packed_length);
+    else
+        view_file_complete = false;
+    report_view_packed(v, packed_length);
+}
+
+void trailer_ready(void*, const uint8_t trailer[TRAILER_BYTES]) {
+    output(VIEW_FILE).insert(output(VIEW_FILE).end(), trailer, trailer + TRAILER_BYTES);
 }
 
 }  // namespace
@@ -54,33 +64,19 @@ EMSCRIPTEN_KEEPALIVE int studio_pack_master(const uint8_t* pixels, uint32_t size
     return static_cast<int>(master.code);
 }
 
-// The master file's decode status.
+// Prepares the view file of a master file into VIEW_FILE and its band into
+// BAND. Returns the master file's decode status.
 EMSCRIPTEN_KEEPALIVE int studio_prepare(const uint8_t* master, uint32_t size) {
-    std::memset(band, 0, sizeof band);
-    band_offset = 0;
-    auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
+    auto view = std::make_unique<uint8_t[]>(VIEW_BYTES);
+    auto packed_area = std::make_unique<uint8_t[]>(PACKED_AREA_BYTES);
+    auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
+    output(VIEW_FILE).clear();
+    view_file_complete = true;
     memory_input input{master, size};
     const packed::status decoded =
-        packed::decompress({memory_input::read, &input}, {band_sink, nullptr}, work.get());
+        prepare_view_file({memory_input::read, &input}, band, {view.get(), packed_area.get(), work.get()},
+                          {nullptr, view_started, view_packed, trailer_ready});
     output(BAND).assign(band, band + BAND_BYTES);
-
-    std::vector<uint8_t>& file = output(VIEW_FILE);
-    file.clear();
-    view_file_complete = true;
-    std::vector<uint8_t> view(VIEW_BYTES);
-    uint16_t packed_size[VIEW_COUNT];
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        cut_table_view(band, v, view.data());
-        packed::result packed_view = packed::compress_bytes(view, packed::LITERALS_BINARY, 4096);
-        packed_lengths[v] = static_cast<uint32_t>(packed_view.bytes.size());
-        packed_size[v] = static_cast<uint16_t>(packed_lengths[v]);
-        if (packed_lengths[v] > UINT16_MAX) view_file_complete = false;
-        file.insert(file.end(), packed_view.bytes.begin(), packed_view.bytes.end());
-        report_view_packed(static_cast<int>(v), packed_lengths[v]);
-    }
-    uint8_t trailer[TRAILER_BYTES];
-    write_trailer(packed_size, trailer);
-    file.insert(file.end(), trailer, trailer + TRAILER_BYTES);
     return static_cast<int>(decoded);
 }
 

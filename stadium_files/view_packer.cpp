@@ -1,0 +1,64 @@
+#include "stadium_files/view_packer.h"
+
+#include <cstring>
+
+#include "stadium_files/view_cutter.h"
+
+namespace {
+
+// The compressor's input: the view, once, then its end.
+struct view_input {
+    const uint8_t* view;
+    uint32_t read_offset;
+    static uint16_t read(void* context, uint8_t* buffer, uint16_t* count) {
+        auto* self = static_cast<view_input*>(context);
+        if (self->read_offset + *count > VIEW_BYTES)
+            *count = static_cast<uint16_t>(VIEW_BYTES - self->read_offset);
+        if (*count != 0) {
+            std::memcpy(buffer, self->view + self->read_offset, *count);
+            self->read_offset += *count;
+        }
+        return *count;
+    }
+};
+
+// The compressor's output: the packed area as far as it reaches; the rest
+// is only counted.
+struct packed_output {
+    uint8_t* area;
+    uint32_t length;
+    static bool write(void* context, const uint8_t* buffer, uint16_t count) {
+        auto* self = static_cast<packed_output*>(context);
+        if (self->length < PACKED_AREA_BYTES) {
+            const uint32_t room = PACKED_AREA_BYTES - self->length;
+            std::memcpy(self->area + self->length, buffer, count < room ? count : room);
+        }
+        self->length += count;
+        return true;
+    }
+};
+
+constexpr uint16_t VIEW_DICTIONARY_SIZE = 4096;
+
+}  // namespace
+
+void pack_stadium_views(const uint8_t band[BAND_BYTES], const view_packing_memory& memory,
+                        const view_file_sink& sink) {
+    uint16_t packed_size[VIEW_COUNT];
+    for (uint8_t v = 0; v < VIEW_COUNT; ++v) {
+        sink.view_started(sink.context, v);
+        cut_table_view(band, v, memory.view);
+        view_input input{memory.view, 0};
+        packed_output output{memory.packed_area, 0};
+        // Nothing to report: the source cannot fail and the sink takes everything.
+        packed::compress({view_input::read, &input}, {packed_output::write, &output}, memory.work_area,
+                         packed::LITERALS_BINARY, VIEW_DICTIONARY_SIZE);
+        packed_size[v] = static_cast<uint16_t>(output.length);
+        sink.view_packed(sink.context, v,
+                         output.length <= MAX_PACKED_VIEW_BYTES ? memory.packed_area : nullptr,
+                         output.length);
+    }
+    uint8_t trailer[TRAILER_BYTES];
+    write_trailer(packed_size, trailer);
+    sink.trailer_ready(sink.context, trailer);
+}
