@@ -59,8 +59,7 @@ TEST_F(failure_report, a_full_disk_marks_the_record_deletes_the_file_and_asks_fo
         uint64_t limit;
     } cases[] = {
         {"disk fills during view 2", size_before(2) + (*sizes_)[2] / 2},
-        // The trailer lands in the stream buffer: the failure shows only when it
-        // is flushed at the close.
+        // Half the trailer fits: the write comes up short, not with an error.
         {"disk fills at the trailer", size_before(VIEW_COUNT) + 7},
         {"no room for the trailer at all", size_before(VIEW_COUNT)},
         // Not even the whole record can be written: it is updated in place, so
