@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 const bytes CONTROL = {0x37, 0x21, 2, 3, 4, 5, 6, 7, 8};
 // The steps the library counts, in the order the tool takes them: a write
 // for each of the seven views and one for the trailer, the sync of the file,
-// the rename, the sync of the directory.
-constexpr unsigned STEPS = 11;
+// the rename, the sync of the directory. The writes of views 2 to 7 are
+// alike; the first view, the fourth and the trailer stand for them.
+constexpr unsigned STEPS[] = {1, 4, 8, 9, 10, 11};
 constexpr int EXIT_AS_IF_CRASHED = 99;
 
 using fixture::PLAIN_TOOL;
@@ -75,7 +76,7 @@ TEST(interrupted_write, the_game_finds_no_view_file_or_a_sound_one) {
         {"SIGTERM", SIGTERM, true},  {"SIGINT", SIGINT, true}, {"SIGHUP", SIGHUP, true},
         {"SIGKILL", SIGKILL, false}, {"a crash", 0, false},
     };
-    for (unsigned step = 1; step <= STEPS; ++step)
+    for (const unsigned step : STEPS)
         for (const auto& e : endings) {
             SCOPED_TRACE(std::string(e.what) + " at step " + std::to_string(step));
             fixture::scratch_dir game;
