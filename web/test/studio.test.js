@@ -181,6 +181,17 @@ describe('the studio page', () => {
     assert.match(await page.$eval('#total', (e) => e.textContent), /view 0 is too detailed/);
   });
 
+  test('a grayscale picture is packed, and has no palette to offer', async () => {
+    const path = join(scratch, 'gray.png');
+    const data = new Uint8Array(1120 * 440).map((_, i) => (i % 1120) >> 3);
+    writeFileSync(path, encode({ width: 1120, height: 440, data, depth: 8, channels: 1 }));
+    assert.equal((await open(path)).state, 'ready');
+    assert.notEqual(await download('download-view-file'), null);
+    assert.equal(await download('download-palette'), null);
+    const view = decode(await download('download-view-1'));
+    assert.equal(view.data[5], data[112 * 1120 + 280 + 5]);
+  });
+
   const faults = [
     { name: 'a damaged master file', file: 'broken.sdm', bytes: () => {
       const master = Buffer.from(readFileSync(join(scratch, 'game/stadiums/DEMO.sdm')));
