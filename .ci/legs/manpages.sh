@@ -6,11 +6,13 @@ cd "$(dirname "$0")/../.."
 source .ci/legs/install.sh
 install_packages help2man groff-base
 
-build=build/manpages
+# The test build, which CI has made already: configured again, it finds
+# help2man and only the page is left to make.
+build=build/test
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTADIUM_TESTS=OFF >/dev/null
-cmake --build "$build" --target stadium-prep stadium-kit stadium-kit-man-page
+cmake --preset test >/dev/null
+cmake --build "$build" --target stadium-kit-man-page
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for page in stadium-kit stadium-prep; do
