@@ -17,9 +17,11 @@ function setState(state) {
   document.body.dataset.state = state;
 }
 
+// One sentence, and nothing left on the page that could pass for a result.
 function showError(sentence) {
   $('error').textContent = sentence;
   $('status').textContent = '';
+  for (const id of ['band-section', 'views-section', 'files-section']) $(id).hidden = true;
   setState('error');
 }
 
@@ -138,6 +140,7 @@ function offerDownloads() {
 
 function showResult() {
   $('error').textContent = '';
+  $('views-section').hidden = false;
   $('status').textContent = `${result.source.name} is open.`;
   showBand(result.band, result.colours);
   result.views.forEach((pixels, v) => {

@@ -211,6 +211,8 @@ describe('the studio page', () => {
       assert.equal((await open(path)).state, 'error');
       assert.match(await errorText(), fault.sentence);
       assert.equal(await download('download-view-file'), null);
+      // Nothing of the stadium opened before stays to pass for this file's.
+      assert.equal(await page.$eval('#views-section', (e) => e.hidden), true);
     });
   }
 
