@@ -99,9 +99,10 @@ TEST(preview, of_a_master_file_gives_the_tools_views_and_sizes) {
         const decoded_png view = read_png_fixture(dir / "out" / ("view-" + std::to_string(v) + ".png"));
         EXPECT_EQ(view.pixels, fixture::expected_view(panorama, v)) << "view " << v;
         std::string size = std::to_string(chunks[v].packed_size);
-        if (size.size() > 3) size.insert(size.size() - 3, ",");
-        EXPECT_NE(r.out.find("   " + std::to_string(v) + "  " + std::string(11 - size.size(), ' ') + size),
-                  std::string::npos)
+        if (size.size() > 3) size.insert(size.size() - 3, 1, ',');
+        std::string row = "   ";
+        row += std::to_string(v) + "  " + std::string(11 - size.size(), ' ') + size;
+        EXPECT_NE(r.out.find(row), std::string::npos)
             << "view " << v << " packs to " << size << " in the tool\n"
             << r.out;
     }

@@ -141,7 +141,9 @@ TEST(kit_and_tool, check_reads_the_view_file_the_tool_wrote_among_case_variants)
         const run_result r = run_kit({"check", game.path().string()});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         // After the stadium's lines, the view file the tool wrote.
-        EXPECT_NE(r.out.find("\n" + (game / c.written).string() + ": sound"), std::string::npos) << r.out;
+        std::string line = "\n";
+        line += (game / c.written).string() + ": sound";
+        EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
     }
 }
 
