@@ -47,7 +47,9 @@ before(async () => {
   server = await serve(site);
   const profile = join(scratch, 'profile');
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    // Containers often give /dev/shm too little room for the renderer.
+    '--disable-dev-shm-usage'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
@@ -198,6 +200,8 @@ describe('the studio page', () => {
       master[0] = 7;  // no literal mode has this code
       return master;
     }, sentence: /^broken\.sdm is damaged \(.+\); it cannot be a stadium master file\.$/ },
+    { name: 'a view file whose trailer does not add up', file: 'junk.cpd', bytes: () => Buffer.alloc(40, 9),
+      sentence: /^junk\.cpd is not a sound stadium view file: length is 40 bytes, but .+\.$/ },
     { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
       sentence: /^narrow\.png is 1000 pixels wide; a panorama must be 1120 pixels wide\.$/ },
     { name: 'a picture without a palette', file: 'rgb.png',
