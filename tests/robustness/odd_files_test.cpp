@@ -144,6 +144,17 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
              read_only(f);
          },
          true},
+        // A writable file in a directory that is not: the new file could not
+        // be put in its place whole, nor an incomplete one be deleted.
+        {"in a read-only directory",
+         [](const fs::path& f) {
+             fixture::write_file(f, OLD_VIEW_FILE);
+             fs::permissions(f, fs::perms::all);
+             fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::group_read | fs::perms::group_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
