@@ -16,10 +16,6 @@ namespace {
 
 using encoder_inputs::named_input;
 
-unsigned code_of(uint16_t dictionary) {
-    return dictionary == 1024 ? 4u : dictionary == 2048 ? 5u : 6u;
-}
-
 // Flat shapes: rows of long runs whose edges shift a little from row to
 // row, so the same copy lengths arrive from many distances.
 std::vector<uint8_t> flat_shapes() {
@@ -52,8 +48,8 @@ TEST_P(best_level, writes_the_exact_optimum) {
             SCOPED_TRACE("mode " + std::to_string(mode) + ", dictionary " + std::to_string(dictionary));
             const auto r = packed::compress_bytes(input, mode, dictionary, packed::MAX_LEVEL);
             ASSERT_EQ(r.code, packed::status::ok);
-            EXPECT_EQ(r.bytes.size(),
-                      bench::exact_optimum_bytes(input, mode == packed::LITERALS_CODED, code_of(dictionary)));
+            EXPECT_EQ(r.bytes.size(), bench::exact_optimum_bytes(input, mode == packed::LITERALS_CODED,
+                                                                 level_table::dictionary_code(dictionary)));
             const auto back = packed::decompress_bytes(r.bytes);
             ASSERT_EQ(back.code, packed::status::ok);
             EXPECT_EQ(back.bytes, input);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compression/format.h"
 #include "encoder_inputs.h"
 #include "packed_stream.hpp"
 
@@ -14,6 +15,14 @@ namespace level_table {
 
 inline constexpr uint16_t MODES[] = {packed::LITERALS_BINARY, packed::LITERALS_CODED};
 inline constexpr uint16_t DICTIONARIES[] = {1024, 2048, 4096};
+
+// The header's code of a dictionary size.
+constexpr unsigned dictionary_code(uint16_t dictionary) {
+    unsigned code = packed::format::MIN_DICTIONARY_CODE;
+    while (packed::format::dictionary_bytes(code) < dictionary) ++code;
+    return code;
+}
+static_assert(dictionary_code(1024) == 4 && dictionary_code(4096) == 6);
 
 // A three-byte pattern with a slowly changing third byte: long copies at
 // distance 3 whose ends fall anywhere within a word.

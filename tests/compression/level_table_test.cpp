@@ -30,8 +30,8 @@ TEST_P(level_table_round_trip, every_level_gives_back_the_input) {
                 const auto back = packed::decompress_bytes(packed_stream.bytes);
                 ASSERT_EQ(back.code, packed::status::ok);
                 ASSERT_EQ(back.bytes, input);
-                const unsigned code = dictionary == 1024 ? 4u : dictionary == 2048 ? 5u : 6u;
-                const auto facts = encoder_check::check_stream(packed_stream.bytes, mode, code);
+                const auto facts = encoder_check::check_stream(packed_stream.bytes, mode,
+                                                               level_table::dictionary_code(dictionary));
                 ASSERT_EQ(facts.problem, "");
                 ASSERT_EQ(facts.decoded, input);
             }

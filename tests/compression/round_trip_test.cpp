@@ -9,6 +9,7 @@
 #include "compression/format.h"
 #include "encoder_inputs.h"
 #include "encoder_stream_check.h"
+#include "level_table.h"
 #include "packed_stream.hpp"
 
 namespace {
@@ -19,10 +20,6 @@ using encoder_inputs::named_input;
 constexpr int LEVELS[] = {1, 3, 4, packed::DEFAULT_LEVEL, packed::MAX_LEVEL};
 constexpr uint16_t DICTIONARIES[] = {1024, 2048, 4096};
 constexpr uint16_t MODES[] = {packed::LITERALS_BINARY, packed::LITERALS_CODED};
-
-unsigned code_of(uint16_t dictionary) {
-    return dictionary == 1024 ? 4u : dictionary == 2048 ? 5u : 6u;
-}
 
 class round_trip : public testing::TestWithParam<named_input> {};
 
@@ -40,11 +37,13 @@ TEST_P(round_trip, comes_back_from_a_sound_stream) {
                 ASSERT_EQ(back.code, packed::status::ok);
                 ASSERT_EQ(back.bytes, input);
 
-                auto facts = encoder_check::check_stream(packed_stream.bytes, mode, code_of(dictionary));
+                auto facts = encoder_check::check_stream(packed_stream.bytes, mode,
+                                                         level_table::dictionary_code(dictionary));
                 ASSERT_EQ(facts.problem, "");
                 ASSERT_EQ(facts.decoded, input);
                 EXPECT_LE(facts.longest_distance, dictionary);
-                EXPECT_LE(facts.longest_short_distance, packed::format::max_distance(2, code_of(dictionary)));
+                EXPECT_LE(facts.longest_short_distance,
+                          packed::format::max_distance(2, level_table::dictionary_code(dictionary)));
             }
 }
 
@@ -99,7 +98,8 @@ TEST(round_trip_edges, copies_reach_the_whole_dictionary_and_no_further) {
             for (unsigned back : {dictionary - 1u, unsigned{dictionary}}) {
                 auto at_edge = encoder_inputs::repeat_at(back, 11);
                 auto r = packed::compress_bytes(at_edge, packed::LITERALS_BINARY, dictionary, level);
-                auto facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
+                auto facts =
+                    encoder_check::check_stream(r.bytes, 0, level_table::dictionary_code(dictionary));
                 ASSERT_EQ(facts.problem, "");
                 EXPECT_EQ(facts.decoded, at_edge);
                 EXPECT_EQ(facts.longest_distance, back);
@@ -110,7 +110,7 @@ TEST(round_trip_edges, copies_reach_the_whole_dictionary_and_no_further) {
             // One byte further it is out of reach.
             auto past = encoder_inputs::repeat_at(dictionary + 1, 11);
             auto r = packed::compress_bytes(past, packed::LITERALS_BINARY, dictionary, level);
-            auto facts = encoder_check::check_stream(r.bytes, 0, code_of(dictionary));
+            auto facts = encoder_check::check_stream(r.bytes, 0, level_table::dictionary_code(dictionary));
             ASSERT_EQ(facts.problem, "");
             EXPECT_LE(facts.longest_distance, dictionary);
             EXPECT_EQ(facts.decoded, past);
