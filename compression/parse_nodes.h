@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "compression/encoder_emit.h"
 #include "compression/encoder_state.h"
 #include "compression/encoder_tokens.h"
 
@@ -62,6 +63,31 @@ inline void relax_few_lengths(parse_nodes& n, unsigned at, unsigned first, unsig
                               unsigned distance) {
     for (unsigned length = first; length <= last; ++length)
         relax<TIES>(n, at + length, base + LENGTH_COST[length], pack(length, distance));
+}
+
+// Writes the tokens of the cheapest path from node 0 (input position
+// `begin`) to node `last`: traced back from the end, each node's arriving
+// token becomes the leaving token of the node it came from.
+inline void write_path(encoder_state& s, uint32_t begin, unsigned last) {
+    parse_nodes& n = s.nodes;
+    unsigned at = last;
+    uint32_t arriving = n.token[at];
+    while (at != 0) {
+        const unsigned from = at - token_length(arriving);
+        const uint32_t next = n.token[from];
+        n.token[from] = arriving;
+        at = from;
+        arriving = next;
+    }
+    for (at = 0; at < last;) {
+        const uint32_t t = n.token[at];
+        const unsigned length = token_length(t);
+        if (length == 1)
+            emit_literal(s, s.input[begin + at]);
+        else
+            emit_copy(s, length, token_distance(t));
+        at += length;
+    }
 }
 
 }  // namespace packed::encoder

@@ -103,26 +103,7 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
         p = begin + last;
     }
 
-    // Trace back from the end, turning each node's arriving token into the
-    // leaving token of the node it came from.
-    unsigned at = last;
-    uint32_t arriving = nodes.token[at];
-    while (at != 0) {
-        const unsigned from = at - token_length(arriving);
-        const uint32_t next = nodes.token[from];
-        nodes.token[from] = arriving;
-        at = from;
-        arriving = next;
-    }
-    for (at = 0; at < last;) {
-        const uint32_t t = nodes.token[at];
-        const unsigned length = token_length(t);
-        if (length == 1)
-            emit_literal(s, s.input[begin + at]);
-        else
-            emit_copy(s, length, token_distance(t));
-        at += length;
-    }
+    write_path(s, begin, last);
     return p;
 }
 

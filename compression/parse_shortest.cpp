@@ -64,24 +64,7 @@ unsigned meeting_node(parse_nodes& n, unsigned expanded, unsigned top) {
 void commit(encoder_state& s, unsigned last, unsigned top) {
     parse_nodes& n = s.nodes;
     const uint32_t begin = s.position;
-    unsigned at = last;
-    uint32_t arriving = n.token[at];
-    while (at != 0) {
-        const unsigned from = at - token_length(arriving);
-        const uint32_t next = n.token[from];
-        n.token[from] = arriving;
-        at = from;
-        arriving = next;
-    }
-    for (at = 0; at < last;) {
-        const uint32_t t = n.token[at];
-        const unsigned length = token_length(t);
-        if (length == 1)
-            emit_literal(s, s.input[begin + at]);
-        else
-            emit_copy(s, length, token_distance(t));
-        at += length;
-    }
+    write_path(s, begin, last);
     const unsigned base = n.cost[last];
     for (unsigned i = last; i <= top; ++i) {
         const unsigned c = n.cost[i];
@@ -137,7 +120,9 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
             ++p;
             continue;
         }
-        if (nodes.cost[i + 1] <= here) {
+        const unsigned longest = matches[n - 1].length;
+        const bool take_whole = level.skip_length != 0 && longest >= level.skip_length;
+        if (nodes.cost[i + 1] <= here && !take_whole) {
             // Only the length-3 copy is not matched from the next node.
             const unsigned distance = matches[0].distance;
             relax<LATER>(nodes, i + 3, here + LENGTH_COST[3] + distance_cost(distance, long_low_bits),
@@ -155,8 +140,7 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
                 length = top + 1;
             }
         }
-        const unsigned longest = matches[n - 1].length;
-        if (level.skip_length != 0 && longest >= level.skip_length) {
+        if (take_whole) {
             // Take the long copy whole; its end node was just priced from here.
             const tree_limits skip{0, level.nice_length, level.skip_depth};
             for (uint32_t q = p + 1; q < p + longest; ++q) {
