@@ -7,18 +7,18 @@
 namespace packed::encoder {
 
 inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
-    // parse, chain, nice, length-2 copies, shallow margin, shallow chain, skip length, skip depth
-    {strategy::greedy, 4, 16, true, 0, 0, 0, 0},     // 1: longest match only, fastest
-    {strategy::greedy, 8, 32, true, 0, 0, 0, 0},     // 2
-    {strategy::lazy, 16, 64, true, 0, 0, 0, 0},      // 3: one byte of look-ahead
-    {strategy::optimal, 4, 32, true, 2, 2, 0, 0},    // 4: shortest path over each block
-    {strategy::optimal, 8, 48, true, 2, 4, 0, 0},    // 5
-    {strategy::optimal, 16, 64, true, 2, 4, 0, 0},   // 6
-    {strategy::optimal, 24, 128, true, 2, 2, 0, 0},  // 7
-    {strategy::optimal, 40, 128, true, 3, 3, 0, 0},  // 8
-    {strategy::optimal, 44, 128, true, 3, 3, 0, 0},  // 9: the default
+    // parse, chain, nice, length-2 copies, shallow margin, shallow chain
+    {strategy::greedy, 4, 16, true, 0, 0},     // 1: longest match only, fastest
+    {strategy::greedy, 8, 32, true, 0, 0},     // 2
+    {strategy::lazy, 16, 64, true, 0, 0},      // 3: one byte of look-ahead
+    {strategy::optimal, 4, 32, true, 2, 2},    // 4: shortest path over each block
+    {strategy::optimal, 8, 48, true, 2, 4},    // 5
+    {strategy::optimal, 16, 64, true, 2, 4},   // 6
+    {strategy::optimal, 24, 128, true, 2, 2},  // 7
+    {strategy::optimal, 40, 128, true, 3, 3},  // 8
+    {strategy::optimal, 44, 128, true, 3, 3},  // 9: the default
     // 10: the exact optimum: every position searched, the whole tree, every length.
-    {strategy::shortest, TREE_SLOTS + 1, format::MAX_COPY_LENGTH, true, 0, 0, 0, 0},
+    {strategy::shortest, TREE_SLOTS + 1, format::MAX_COPY_LENGTH, true, 0, 0},
 };
 
 }  // namespace packed::encoder

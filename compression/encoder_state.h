@@ -42,11 +42,6 @@ struct level_params {
     // this many bits of here, search only `shallow_chain` candidates.
     uint16_t shallow_margin;
     uint16_t shallow_chain;
-    // Shortest-path parse: a copy this long is taken whole, the positions
-    // inside it only enter the tree, with `skip_depth` nodes (0: every
-    // position is searched in full).
-    uint16_t skip_length;
-    uint16_t skip_depth;
 };
 
 // The optimal parse's node table, as two arrays so that pricing a run of

@@ -120,9 +120,7 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
             ++p;
             continue;
         }
-        const unsigned longest = matches[n - 1].length;
-        const bool take_whole = level.skip_length != 0 && longest >= level.skip_length;
-        if (nodes.cost[i + 1] <= here && !take_whole) {
+        if (nodes.cost[i + 1] <= here) {
             // Only the length-3 copy is not matched from the next node.
             const unsigned distance = matches[0].distance;
             relax<LATER>(nodes, i + 3, here + LENGTH_COST[3] + distance_cost(distance, long_low_bits),
@@ -139,18 +137,6 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
                     relax_lengths<LATER>(nodes, i, length, top, base, distance);
                 length = top + 1;
             }
-        }
-        if (take_whole) {
-            // Take the long copy whole; its end node was just priced from here.
-            const tree_limits skip{0, level.nice_length, level.skip_depth};
-            for (uint32_t q = p + 1; q < p + longest; ++q) {
-                tree_limits l = skip;
-                l.max_length = std::min<unsigned>(held - q, format::MAX_COPY_LENGTH);
-                if (l.max_length >= 2) short_insert(s.tree, s.window, q);
-                if (l.max_length >= 3) tree_insert(s.tree, s.window, q, l, nullptr, 0);
-            }
-            p += longest;
-            continue;
         }
         ++p;
     }

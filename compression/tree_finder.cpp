@@ -95,7 +95,7 @@ unsigned tree_insert(tree_finder& f, const search_window& w, uint32_t p, const t
         const uint8_t* there = here - distance;
         if (there[length] == here[length]) {
             length = length + 1 + common_length(there + length + 1, here + length + 1, nice - length - 1);
-            if (length > best && capacity != 0) {
+            if (length > best) {
                 best = length;
                 const match m{static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
                 if (found < capacity)

@@ -56,8 +56,7 @@ struct tree_limits {
 // Enters position p as the root of its tree; positions must enter one by
 // one, in order, each with at least three bytes held. Stores each match
 // longer than all nearer ones in out[] (up to `capacity`; past that the last
-// entry gives way to the longer one), and returns the number stored. With
-// capacity 0 it only enters p.
+// entry gives way to the longer one), and returns the number stored.
 unsigned tree_insert(tree_finder& f, const search_window& w, uint32_t p, const tree_limits& limits,
                      match* out, unsigned capacity);
 
