@@ -142,6 +142,21 @@ std::string output_file::open(const std::string& path) {
 
 bool output_file::write(std::span<const uint8_t> bytes) {
     if (error_ != 0 || fd_ < 0) return false;
+    if (block_used_ + bytes.size() > IO_BLOCK_BYTES && !flush()) return false;
+    if (bytes.size() >= IO_BLOCK_BYTES) return write_through(bytes);
+    if (!block_) block_ = std::make_unique<uint8_t[]>(IO_BLOCK_BYTES);
+    std::memcpy(block_.get() + block_used_, bytes.data(), bytes.size());
+    block_used_ += bytes.size();
+    return true;
+}
+
+bool output_file::flush() {
+    const std::size_t n = block_used_;
+    block_used_ = 0;
+    return n == 0 || write_through({block_.get(), n});
+}
+
+bool output_file::write_through(std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
@@ -155,8 +170,9 @@ bool output_file::write(std::span<const uint8_t> bytes) {
 }
 
 std::string output_file::commit() {
+    if (fd_ < 0) return error_ != 0 ? "cannot write: " + describe_errno(error_) : "not open";
+    if (error_ == 0) flush();
     if (error_ != 0) return "cannot write: " + describe_errno(error_);
-    if (fd_ < 0) return "not open";
     if (owns_fd_) {
         int fd = fd_;
         fd_ = -1;
@@ -199,19 +215,22 @@ std::string write_whole_file(const std::string& path, std::span<const uint8_t> b
 
 uint16_t fd_reader::read(void* context, uint8_t* buffer, uint16_t* count) {
     auto* self = static_cast<fd_reader*>(context);
-    uint16_t wanted = *count;
-    uint16_t got = 0;
-    // Fill the request where possible: a pipe hands over little at a time.
-    while (got < wanted && self->error == 0) {
-        ssize_t n = ::read(self->fd, buffer + got, wanted - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            self->error = errno;
+    if (self->next == self->end && self->error == 0) {
+        if (!self->block) self->block = std::make_unique<uint8_t[]>(IO_BLOCK_BYTES);
+        self->next = self->end = 0;
+        for (;;) {
+            ssize_t n = ::read(self->fd, self->block.get(), IO_BLOCK_BYTES);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) self->error = errno;
+            if (n > 0) self->end = static_cast<std::size_t>(n);
             break;
         }
-        if (n == 0) break;
-        got = static_cast<uint16_t>(got + n);
     }
+    // A short block (a pipe hands over little at a time) is served as it
+    // is: only 0 ends the input.
+    const auto got = static_cast<uint16_t>(std::min<std::size_t>(*count, self->end - self->next));
+    if (got != 0) std::memcpy(buffer, self->block.get() + self->next, got);
+    self->next += got;
     self->bytes += got;
     *count = got;
     return got;

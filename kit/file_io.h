@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "packed_stream.hpp"
 
 namespace kit {
+
+// Streams are read and written in blocks of this size: the library asks for
+// and hands over a few hundred bytes at a time, and a system call for each
+// would cost more than the decoding.
+inline constexpr std::size_t IO_BLOCK_BYTES = 65536;
 
 // Opens an input for reading. Returns the descriptor, or -1 with the error
 // text in error (a directory is refused).
@@ -46,6 +52,8 @@ class output_file {
     std::string open(const std::string& path);
 
     // Writes everything or records the failure; returns false on failure.
+    // Small writes are gathered into blocks, so a failure may show only at a
+    // later write or at commit().
     bool write(std::span<const uint8_t> bytes);
     bool failed() const { return error_ != 0; }
     std::string error_text() const { return describe_errno(error_); }
@@ -56,12 +64,17 @@ class output_file {
     void discard();
 
   private:
+    bool write_through(std::span<const uint8_t> bytes);
+    bool flush();
+
     int fd_ = -1;
     bool owns_fd_ = false;
     bool committed_ = false;
     int error_ = 0;
     std::string target_;
-    std::string temporary_;  // empty when written directly
+    std::string temporary_;             // empty when written directly
+    std::unique_ptr<uint8_t[]> block_;  // IO_BLOCK_BYTES, taken at the first small write
+    std::size_t block_used_ = 0;
 };
 
 // Writes a whole buffer to a file that appears only when complete. Returns
@@ -72,8 +85,12 @@ std::string write_whole_file(const std::string& path, std::span<const uint8_t> b
 // never hold a whole file.
 struct fd_reader {
     int fd = -1;
-    int error = 0;  // errno of a failed read; the library then sees the end of input
-    uint64_t bytes = 0;
+    int error = 0;       // errno of a failed read; the library then sees the end of input
+    uint64_t bytes = 0;  // handed to the library
+    // Read ahead in blocks of IO_BLOCK_BYTES; [next, end) not handed over yet.
+    std::unique_ptr<uint8_t[]> block;
+    std::size_t next = 0;
+    std::size_t end = 0;
     packed::byte_source source() { return {&read, this}; }
     static uint16_t read(void* context, uint8_t* buffer, uint16_t* count);
 };

@@ -44,7 +44,8 @@ TEST(stream_commands, defaults_are_what_the_tool_writes) {
 
 TEST(stream_commands, round_trip_through_stdin_and_stdout) {
     scratch_dir dir;
-    const std::vector<uint8_t> data = sample_bytes(70000, 3);
+    // Several of the kit's I/O blocks, through pipes that hand over less.
+    const std::vector<uint8_t> data = sample_bytes(300000, 3);
     write_file(dir / "in", data);
     const std::string kit = quote(kit_program());
     run_result r = run_shell(kit + " compress -q - - < " + quote((dir / "in").string()) + " | " + kit +
