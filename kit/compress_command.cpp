@@ -6,7 +6,6 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/output_guard.h"
 #include "kit/stream_ends.h"
 #include "packed_stream.hpp"
 
@@ -72,10 +71,8 @@ int compress_command(arguments args) {
 
     const std::string& input_path = cl.positional[0];
     const std::string& output_path = cl.positional[1];
-    if (std::string refusal = refuse_output(output_path, cl.force(), true); !refusal.empty())
-        return fail(shown_path(output_path), refusal);
     stream_ends ends;
-    if (int rc = ends.open(input_path, output_path); rc >= 0) return rc;
+    if (int rc = ends.open(input_path, output_path, cl.force(), true); rc >= 0) return rc;
     auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
     packed::status st =
         packed::compress(ends.reader.source(), ends.writer.sink(), work.get(), mode, dictionary, level);

@@ -5,7 +5,6 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/output_guard.h"
 #include "kit/stream_ends.h"
 #include "packed_stream.hpp"
 
@@ -19,7 +18,8 @@ constexpr std::string_view USAGE =
     "Unpacks the packed stream in INPUT into OUTPUT (\"-\" is stdin or stdout).\n"
     "The literal mode and dictionary size are read from the stream itself.\n"
     "When the stream is damaged or cut short, OUTPUT still receives every byte\n"
-    "decoded before the fault, and the exit status is 1.\n"
+    "decoded before the fault, and the exit status is 1. Input that is not a\n"
+    "packed stream at all (a bad header) writes nothing.\n"
     "\n"
     "  -f, --force   replace an existing OUTPUT\n"
     "  -q, --quiet   no line on standard error on success\n";
@@ -34,16 +34,20 @@ int decompress_command(arguments args) {
 
     const std::string& input_path = cl.positional[0];
     const std::string& output_path = cl.positional[1];
-    // Unpacked bytes may be text, so a terminal is allowed as in gzip -d.
-    if (std::string refusal = refuse_output(output_path, cl.force(), false); !refusal.empty())
-        return fail(shown_path(output_path), refusal);
     stream_ends ends;
-    if (int rc = ends.open(input_path, output_path); rc >= 0) return rc;
+    // Unpacked bytes may be text, so a terminal is allowed as in gzip -d.
+    if (int rc = ends.open(input_path, output_path, cl.force(), false); rc >= 0) return rc;
     auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
     packed::status st = packed::decompress(ends.reader.source(), ends.writer.sink(), work.get());
     ends.close();
 
     std::string error;
+    // Not a stream at all: nothing can be recovered, so nothing replaces
+    // what OUTPUT held.
+    if (st == packed::status::bad_header && ends.writer.bytes == 0) {
+        ends.out.discard();
+        return fail(input_path, std::string(packed::status_text(st)) + "; nothing written");
+    }
     if (st == packed::status::output_failed || ends.out.failed())
         return fail(output_path, "cannot write: " + ends.out.error_text());
     // What was decoded before a fault is kept: it is all the user can recover.

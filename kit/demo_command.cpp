@@ -76,7 +76,7 @@ int demo_command(arguments args) {
     }
     const fs::path stadiums = find_entry(dir, STADIUMS_DIRECTORY).value_or(dir / STADIUMS_DIRECTORY);
     fs::create_directories(stadiums, ec);
-    if (ec) return fail(stadiums.string(), "cannot create the directory: " + ec.message());
+    if (ec) return fail(stadiums.string(), "cannot create the directory: " + describe_error(ec));
 
     std::vector<uint8_t> game_state(GAME_STATE_BYTES, 0);
     put_stadium_name(game_state.data(), name.c_str());

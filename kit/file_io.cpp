@@ -40,7 +40,11 @@ std::string temporary_pattern(const std::string& path) {
 }  // namespace
 
 std::string describe_errno(int error_number) {
-    std::string text = std::strerror(error_number);
+    return describe_error(std::error_code(error_number, std::generic_category()));
+}
+
+std::string describe_error(const std::error_code& error) {
+    std::string text = error.message();
     if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "packed_stream.hpp"
@@ -36,8 +37,9 @@ std::string read_file_start(const std::string& path, size_t max_bytes, std::vect
 // overwrite its own input).
 bool same_file(const std::string& a, const std::string& b);
 
-// Turns an errno value into a lower-case message.
+// Turns an errno value, or a system error code, into a lower-case message.
 std::string describe_errno(int error_number);
+std::string describe_error(const std::error_code& error);
 
 class output_file {
   public:

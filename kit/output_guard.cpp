@@ -14,7 +14,7 @@ std::string refuse_output(const std::string& path, bool force, bool binary) {
     if (force) return "";
     if (path == "-") {
         if (binary && is_terminal(STDOUT_FILENO))
-            return "standard output is a terminal; binary data not written (use -f to write it anyway)";
+            return "is a terminal; binary data not written (use -f to write it anyway)";
         return "";
     }
     std::error_code ec;

@@ -52,12 +52,11 @@ int pack_command(arguments args) {
     const std::string& master_path = cl.positional[1];
     if (same_file(picture_path, master_path))
         return fail(master_path, "is the input file too; choose another output");
-    if (std::string refusal = refuse_output(master_path, cl.force(), true); !refusal.empty())
-        return fail(shown_path(master_path), refusal);
-
     panorama_picture picture;
     if (std::string error = load_panorama_picture(picture_path, picture); !error.empty())
         return fail(picture_path, error);
+    if (std::string refusal = refuse_output(master_path, cl.force(), true); !refusal.empty())
+        return fail(shown_path(master_path), refusal);
 
     // The palette file as the game's files are found: whatever its case.
     palette_plan plan = palette_plan::none;

@@ -36,8 +36,6 @@ int palette_command(arguments args) {
     const std::string& palette_path = cl.positional[1];
     if (same_file(picture_path, palette_path))
         return fail(palette_path, "is the input file too; choose another output");
-    if (std::string refusal = refuse_output(palette_path, cl.force(), true); !refusal.empty())
-        return fail(shown_path(palette_path), refusal);
 
     std::vector<uint8_t> png;
     if (std::string error = read_file(picture_path, MAX_PNG_FILE_BYTES, png); !error.empty())
@@ -46,6 +44,8 @@ int palette_command(arguments args) {
         return fail(picture_path, other);
     std::vector<rgb> entries;
     if (std::string error = read_png_palette(png, entries); !error.empty()) return fail(picture_path, error);
+    if (std::string refusal = refuse_output(palette_path, cl.force(), true); !refusal.empty())
+        return fail(shown_path(palette_path), refusal);
     if (std::string error = write_whole_file(palette_path, vga_palette_bytes(entries)); !error.empty())
         return fail(shown_path(palette_path), error);
     report_done(

@@ -94,11 +94,11 @@ int preview_command(arguments args) {
     const fs::path out_dir = cl.positional[1];
     std::vector<std::string> outputs = view_picture_paths(out_dir);
     outputs.push_back((out_dir / PANORAMA_MAP_FILE_NAME).string());
-    if (int rc = refuse_outputs(outputs, cl.force()); rc >= 0) return rc;
 
     source_panorama source;
     if (int rc = read_source(input, cl.option("--palette"), source); rc >= 0) return rc;
     if (!source.colours.error.empty()) return fail(source.colours.file, source.colours.error);
+    if (int rc = refuse_outputs(outputs, cl.force()); rc >= 0) return rc;
 
     const packed_views packed = pack_views(source.pixels);
     if (int rc = write_view_pictures(out_dir, packed.views, source.colours.colours); rc >= 0) return rc;

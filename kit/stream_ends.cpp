@@ -2,16 +2,22 @@
 
 #include "kit/cli.h"
 #include "kit/file_io.h"
+#include "kit/output_guard.h"
 
 namespace kit {
 
-int stream_ends::open(const std::string& input_path, const std::string& output_path) {
+int stream_ends::open(const std::string& input_path, const std::string& output_path, bool force,
+                      bool binary) {
     if (same_file(input_path, output_path))
         return fail(output_path, "is the input file too; choose another output");
 
     std::string error;
     reader.fd = open_input(input_path, error);
     if (reader.fd < 0) return fail(input_path, error);
+    if (std::string refusal = refuse_output(output_path, force, binary); !refusal.empty()) {
+        close();
+        return fail(shown_path(output_path), refusal);
+    }
     if (error = out.open(output_path); !error.empty()) {
         close();
         return fail(output_path, error);

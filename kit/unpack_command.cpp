@@ -49,8 +49,6 @@ int unpack_command(arguments args) {
     const std::string& picture_path = cl.positional[1];
     if (same_file(master_path, picture_path))
         return fail(picture_path, "is the input file too; choose another output");
-    if (std::string refusal = refuse_output(picture_path, cl.force(), true); !refusal.empty())
-        return fail(shown_path(picture_path), refusal);
 
     palette_choice colours = choose_palette(cl.option("--palette"), palette_beside_master(master_path));
     if (!colours.error.empty()) return fail(colours.file, colours.error);
@@ -65,6 +63,8 @@ int unpack_command(arguments args) {
     if (panorama.too_large)
         return fail(master_path, "unpacks to more than " + std::to_string(MAX_PICTURE_ROWS) +
                                      " rows; too large to write as a picture");
+    if (std::string refusal = refuse_output(picture_path, cl.force(), true); !refusal.empty())
+        return fail(shown_path(picture_path), refusal);
 
     std::vector<uint8_t>& pixels = panorama.bytes;
     const size_t bytes = pixels.size();

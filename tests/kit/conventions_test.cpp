@@ -115,6 +115,24 @@ TEST(conventions, force_is_needed_to_replace_an_output_and_without_it_nothing_is
     }
 }
 
+TEST(conventions, a_missing_input_is_named_before_an_existing_output) {
+    for (const writer_case& c : writer_cases()) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        for (const std::string& o : c.outputs) {
+            fs::create_directories((dir / o).parent_path());
+            write_file(dir / o, OLD_CONTENT);
+        }
+        std::vector<std::string> args = c.args;
+        args[1] = "@/missing";  // the input
+        run_result r = run_kit(in_dir(args, dir.path()));
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("already exists"), std::string::npos) << r.err;
+        for (const std::string& o : c.outputs) EXPECT_EQ(read_file(dir / o), OLD_CONTENT) << o;
+    }
+}
+
 TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
     for (const writer_case& c : writer_cases()) {
         SCOPED_TRACE(c.name);
@@ -149,7 +167,7 @@ TEST(conventions, binary_data_goes_to_a_terminal_only_with_force) {
                          " /dev/null");
     };
     run_result r = on_terminal("");
-    EXPECT_NE(r.out.find("standard output is a terminal"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("standard output: is a terminal;"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("-f"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("status=1"), std::string::npos) << r.out;
     r = on_terminal("-f -q");

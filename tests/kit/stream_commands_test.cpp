@@ -79,6 +79,24 @@ TEST(stream_commands, damaged_stream_keeps_the_recovered_prefix_and_fails) {
     EXPECT_EQ(read_file_or_empty(dir / "out2").size(), 0u);
 }
 
+TEST(stream_commands, input_that_is_no_stream_leaves_the_output_as_it_was) {
+    // Nothing can be recovered from a bad header, so even -f must not
+    // replace a file with an empty one.
+    scratch_dir dir;
+    write_file(dir / "bad", {7, 6, 0, 0});
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    write_file(dir / "out", old);
+    run_result r = run_kit({"decompress", "-f", (dir / "bad").string(), (dir / "out").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir / "out"), old);
+
+    r = run_kit({"decompress", (dir / "bad").string(), (dir / "new").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
 TEST(stream_commands, failures_name_the_file_and_leave_no_half_written_output) {
     scratch_dir dir;
     write_file(dir / "in", sample_bytes(100000, 5));

@@ -215,5 +215,15 @@ TEST(demo, refuses_a_directory_that_is_not_empty) {
     EXPECT_FALSE(fs::exists(dir / "stadiums"));
 }
 
+TEST(demo, a_directory_that_cannot_be_made_gets_the_kits_one_line) {
+    scratch_dir dir;
+    write_file(dir / "file", {42});
+    run_result r = run_kit({"demo", (dir / "file" / "game").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    // The system's reason in lower case, as in every other message.
+    EXPECT_NE(r.err.find("cannot create the directory: not a directory"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace kit_test
