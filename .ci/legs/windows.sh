@@ -80,7 +80,25 @@ if [[ "$(cat "$work/full.out")" != "$expected_report" ]]; then
   cat "$work/full.out" >&2
   exit 1
 fi
-[[ ! -e "$work/full-game/stadiums/stadium.cpd" ]] || { echo "the incomplete view file was left" >&2; exit 1; }
+left=$(cd "$work/full-game/stadiums" && echo *)
+[[ "$left" == "DEMO.pal DEMO.sdm" ]] || { echo "the incomplete view file was left: $left" >&2; exit 1; }
 [[ "$(od -An -tu1 "$work/full-game/control" | tr -s ' ')" == " 0 1 0 0 0 0 0 0 0" ]] ||
   { echo "control record not marked: $(od -An -tu1 "$work/full-game/control")" >&2; exit 1; }
 echo "  failure reported, control record marked, incomplete file deleted"
+
+# On a console the report waits for a key. wine gives a program whose
+# standard input is a terminal a console: the run is made on a pseudo
+# terminal, the key comes 3 s after the start, and the input stays open
+# until 10 s, so an end before then is the key's doing.
+echo "windows: stadium-prep.exe's failure report on a console waits for a key"
+cp -r "$work/native-game" "$work/console-game"
+rm "$work/console-game/stadiums/stadium.cpd"
+tool="$PWD/$windows/stadium_prep/stadium-prep.exe"
+start=$(date +%s)
+ended=$( (sleep 3; printf k; sleep 7) | (cd "$work/console-game" &&
+  timeout 30 script -qfec "bash -c 'trap \"\" XFSZ; ulimit -f 40; wine \"$tool\" >/dev/null; echo status \$? \$((\$(date +%s) - $start))'" /dev/null) |
+  tr -d '\r' | grep '^status' || true)
+took=${ended##* }
+[[ "${ended% *}" == "status 1" && $took -ge 3 && $took -lt 10 ]] ||
+  { echo "console key wait: \"$ended\"" >&2; exit 1; }
+echo "  ended by the key after ${took}s"
