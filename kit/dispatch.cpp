@@ -25,7 +25,7 @@ constexpr std::string_view USAGE =
     "                                      picture -> stadium master file\n"
     "  unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
     "                                      stadium master file -> picture\n"
-    "  views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
+    "  views [-f] [-q] [--palette FILE] VIEWFILE.cpd|GAMEDIR OUTDIR\n"
     "                                      the seven views as PNG, and a contact sheet\n"
     "  preview [-f] [-q] [--palette FILE] PICTURE.png|MASTER.sdm OUTDIR\n"
     "                                      the views a picture will give, where they\n"

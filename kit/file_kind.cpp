@@ -4,6 +4,8 @@
 #include "kit/master_file.h"
 #include "kit/palette.h"
 #include "kit/png_io.h"
+#include "kit/portable_name.h"
+#include "stadium_files/stadium_name.h"
 #include "stadium_files/view_file_layout.h"
 
 namespace kit {
@@ -20,6 +22,8 @@ const char* kind_name(file_kind kind) {
             return "a stadium master file";
         case file_kind::palette:
             return "a palette";
+        case file_kind::game_state:
+            return "a game state file";
         case file_kind::unknown:
             break;
     }
@@ -36,6 +40,8 @@ const char* readers(file_kind kind) {
             return "unpack and preview read it";
         case file_kind::palette:
             return "unpack, views and preview take it as --palette";
+        case file_kind::game_state:
+            return "name shows and sets its stadium, given the game directory";
         case file_kind::unknown:
             break;
     }
@@ -67,6 +73,13 @@ kind_guess guess_file_kind(std::span<const uint8_t> bytes) {
         if (length % PANORAMA_WIDTH == 0)
             what += ", a 1120 x " + std::to_string(length / PANORAMA_WIDTH) + " panorama";
         return {file_kind::master_file, what + ")"};
+    }
+    // The game writes the whole record, so its length tells it apart.
+    if (bytes.size() == GAME_STATE_BYTES) {
+        char name[NAME_BYTES + 1];
+        take_stadium_name(bytes.data(), bytes.size(), name);
+        return {file_kind::game_state, std::string(kind_name(file_kind::game_state)) +
+                                           " (selecting the stadium " + shown_name(name) + ")"};
     }
     return {};
 }

@@ -8,7 +8,7 @@
 
 namespace kit {
 
-enum class file_kind { png_picture, view_file, master_file, palette, unknown };
+enum class file_kind { png_picture, view_file, master_file, palette, game_state, unknown };
 
 struct kind_guess {
     file_kind kind = file_kind::unknown;
@@ -20,7 +20,8 @@ struct kind_guess {
 bool has_view_file_layout(std::span<const uint8_t> bytes);
 
 // In this order: the PNG signature, a view file's size trailer that adds up
-// to its length, a palette's size or header, one sound packed stream.
+// to its length, a palette's size or header, one sound packed stream, the
+// game state file's length.
 kind_guess guess_file_kind(std::span<const uint8_t> bytes);
 
 // "is a PNG picture (...), not a stadium view file; pack and preview read

@@ -22,6 +22,8 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
     write_file(dir / "solo.sdm",
                kit::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 480, 3)).bytes);
     write_file(dir / "colours.pal", std::vector<uint8_t>(768, 5));
+    ASSERT_EQ(run_kit({"demo", "-q", (dir / "game").string()}).exit_code, 0);
+    const std::string game_state = (dir / "game" / "game.tmp").string();
     struct kind_case {
         std::vector<std::string> args;
         const char* says;
@@ -33,6 +35,12 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
          "is a stadium master file (one packed stream of 537,600 bytes, a 1120 x 480 panorama), not a "
          "stadium view file; unpack and preview read it"},
         {{"check", (dir / "colours.pal").string()}, "is a palette, not a stadium view file"},
+        {{"check", game_state},
+         "is a game state file (selecting the stadium DEMO), not a stadium view file; name shows and sets "
+         "its stadium, given the game directory"},
+        {{"views", game_state, (dir / "out").string()}, "is a game state file"},
+        {{"unpack", game_state, (dir / "out.png").string()}, "is a game state file"},
+        {{"pack", game_state, (dir / "out.sdm").string()}, "is a game state file"},
         {{"views", (dir / "solo.sdm").string(), (dir / "out").string()}, "is a stadium master file"},
         {{"unpack", (dir / "mine.png").string(), (dir / "out.png").string()}, "is a PNG picture"},
         {{"pack", (dir / "solo.sdm").string(), (dir / "out.sdm").string()},
