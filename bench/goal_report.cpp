@@ -17,8 +17,9 @@ constexpr goal GOALS[] = {
     {"1. compress, default level vs zlib 6", "compress/ours_memory/all", "compress/zlib_6/all", 1.0},
     {"1. (the same through the tool's callbacks)", "compress/ours_callbacks/all", "compress/zlib_6/all", 1.0},
     {"2. compress, best level vs zlib 9", "compress/ours_best/all", "compress/zlib_9/all", 1.0},
-    {"3. decompress, in memory vs libdeflate", "decompress/ours_memory/all", "decompress/libdeflate/all",
+    {"3. decompress, buffer API vs libdeflate", "decompress/ours_buffer/all", "decompress/libdeflate/all",
      1.0},
+    {"3. (the in-memory layer)", "decompress/ours_memory/all", "decompress/libdeflate/all", 1.0},
     {"3. decompress, tool's callbacks vs libdeflate", "decompress/ours_callbacks/all",
      "decompress/libdeflate/all", 0.9},
 };
