@@ -88,17 +88,20 @@ echo "  failure reported, control record marked, incomplete file deleted"
 
 # On a console the report waits for a key. wine gives a program whose
 # standard input is a terminal a console: the run is made on a pseudo
-# terminal, the key comes 3 s after the start, and the input stays open
-# until 10 s, so an end before then is the key's doing.
+# terminal. A key typed before wine has set up the console can be lost, and
+# wine's start takes from one to many seconds on a busy machine, so a key is
+# typed every second from 3 s on while the input stays open until 40 s: an
+# end in between is the keys' doing, an end at 40 s or later the input's.
 echo "windows: stadium-prep.exe's failure report on a console waits for a key"
 cp -r "$work/native-game" "$work/console-game"
 rm "$work/console-game/stadiums/stadium.cpd"
 tool="$PWD/$windows/stadium_prep/stadium-prep.exe"
 start=$(date +%s)
-ended=$( (sleep 3; printf k; sleep 7) | (cd "$work/console-game" &&
-  timeout 30 script -qfec "bash -c 'trap \"\" XFSZ; ulimit -f 40; wine \"$tool\" >/dev/null; echo status \$? \$((\$(date +%s) - $start))'" /dev/null) |
+keys() { sleep 3; for _ in $(seq 25); do printf k; sleep 1; done; sleep 12; }
+ended=$(keys | (cd "$work/console-game" &&
+  timeout 60 script -qfec "bash -c 'trap \"\" XFSZ; ulimit -f 40; wine \"$tool\" >/dev/null; echo status \$? \$((\$(date +%s) - $start))'" /dev/null) |
   tr -d '\r' | grep '^status' || true)
 took=${ended##* }
-[[ "${ended% *}" == "status 1" && $took -ge 3 && $took -lt 10 ]] ||
+[[ "${ended% *}" == "status 1" && $took -ge 3 && $took -lt 40 ]] ||
   { echo "console key wait: \"$ended\"" >&2; exit 1; }
-echo "  ended by the key after ${took}s"
+echo "  ended by a key after ${took}s"
