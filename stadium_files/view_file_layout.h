@@ -16,7 +16,8 @@ static_assert(TRAILER_BYTES == 14);
 inline constexpr uint32_t MAX_PACKED_VIEW_BYTES = UINT16_MAX;
 
 // The largest file the trailer can describe.
-inline constexpr std::size_t MAX_VIEW_FILE_BYTES = VIEW_COUNT * std::size_t{MAX_PACKED_VIEW_BYTES} + TRAILER_BYTES;
+inline constexpr std::size_t MAX_VIEW_FILE_BYTES =
+    VIEW_COUNT * std::size_t{MAX_PACKED_VIEW_BYTES} + TRAILER_BYTES;
 
 struct view_chunk {
     uint32_t offset = 0;

@@ -17,7 +17,8 @@ int main(void) {
     if (stream == NULL) return 1;
     int status = packed_compress_buffer(input, N, stream, capacity, &stream_bytes, PACKED_LITERALS_BINARY,
                                         PACKED_DEFAULT_DICTIONARY_SIZE, PACKED_DEFAULT_LEVEL);
-    if (status == PACKED_OK) status = packed_decompress_buffer(stream, stream_bytes, back, N, &back_bytes, &used);
+    if (status == PACKED_OK)
+        status = packed_decompress_buffer(stream, stream_bytes, back, N, &back_bytes, &used);
     free(stream);
     if (status != PACKED_OK) {
         fprintf(stderr, "round trip failed: %s\n", packed_status_text(status));

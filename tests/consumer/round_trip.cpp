@@ -1,7 +1,6 @@
 // A C++ consumer of the installed library: the in-memory helpers and the
 // callback form, each checked byte for byte.
 #include <algorithm>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -33,7 +32,8 @@ bool append(void* context, const uint8_t* buffer, uint16_t count) {
 
 int main() {
     std::vector<uint8_t> input(40000);
-    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<uint8_t>("stadium "[i % 8] + i / 5000);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<uint8_t>("stadium "[i % 8] + i / 5000);
 
     const packed::result packed_input = packed::compress_bytes(input, packed::LITERALS_CODED);
     const packed::result back = packed::decompress_bytes(packed_input.bytes, input.size());
@@ -45,9 +45,8 @@ int main() {
     vector_source source{&packed_input.bytes};
     std::vector<uint8_t> streamed;
     const auto work = std::make_unique<uint8_t[]>(packed_decompress_work_bytes());
-    const packed::status s =
-        packed::decompress(packed::byte_source{vector_source::read, &source}, packed::byte_sink{append, &streamed},
-                           work.get());
+    const packed::status s = packed::decompress(packed::byte_source{vector_source::read, &source},
+                                                packed::byte_sink{append, &streamed}, work.get());
     if (s != packed::status::ok || streamed != input) {
         std::fprintf(stderr, "callback round trip failed: %s\n", packed::status_text(s));
         return 1;
