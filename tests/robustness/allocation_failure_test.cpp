@@ -6,13 +6,11 @@
 // allocator); skips itself without it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game_outcome.h"
+#include "parallel_runs.h"
 #include "plain_tool.h"
 #include "tests/support/game_fixture.h"
 #include "view_file_problem.h"
@@ -20,7 +18,6 @@
 namespace {
 
 using fixture::bytes;
-namespace fs = std::filesystem;
 
 const bytes CONTROL = {0x37, 0x21, 2, 3, 4, 5, 6, 7, 8};
 const bytes OLD_VIEW_FILE = {'o', 'l', 'd'};
@@ -66,13 +63,8 @@ TEST(allocation_failure, every_allocation_failing_in_turn_leaves_a_sound_file_or
     const unsigned allocations = static_cast<unsigned>(std::stoul(counted.run.errors.substr(at + 13)));
 
     std::vector<outcome> outcomes(allocations);
-    std::atomic<unsigned> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 2u, 8u); ++t)
-        pool.emplace_back([&] {
-            for (unsigned i; (i = next++) < allocations;) outcomes[i] = run_failing(i + 1);
-        });
-    for (auto& t : pool) t.join();
+    fixture::run_parallel(allocations,
+                          [&](std::size_t i) { outcomes[i] = run_failing(static_cast<unsigned>(i) + 1); });
 
     unsigned sound = 0, refused = 0;
     for (const outcome& o : outcomes) {

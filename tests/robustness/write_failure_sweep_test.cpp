@@ -5,14 +5,11 @@
 // give a sound file. No run may exit 0 leaving a damaged file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <functional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "game_outcome.h"
+#include "parallel_runs.h"
 #include "stadium_files/view_file_layout.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/tool_run.h"
@@ -40,16 +37,9 @@ struct outcome {
     std::vector<std::string> entries;  // of stadiums
 };
 
-void make_game(const fixture::scratch_dir& game, const bytes& master) {
-    fixture::write_file(game / "game.tmp", fixture::game_state("wood"));
-    std::filesystem::create_directory(game / "stadiums");
-    fixture::write_file(game / "stadiums/wood.sdm", master);
-    fixture::write_file(game / "control", CONTROL);
-}
-
-outcome run_with_limit(const bytes& master, uint64_t limit) {
+outcome run_with_limit(uint64_t limit) {
     fixture::scratch_dir game;
-    make_game(game, master);
+    fixture::make_fault_game(game.path(), CONTROL);
     outcome o;
     o.limit = limit;
     o.run = fixture::run_tool(game.path(), {.file_size_limit = limit});
@@ -60,25 +50,10 @@ outcome run_with_limit(const bytes& master, uint64_t limit) {
     return o;
 }
 
-// Runs jobs 0 .. count-1 on a few threads at once.
-void run_parallel(std::size_t count, const std::function<void(std::size_t)>& job) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i; (i = next++) < count;) job(i);
-        });
-    for (auto& t : pool) t.join();
-}
-
 TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) {
-    const bytes picture = fixture::synthetic_panorama(BAND_END_ROW);
-    const bytes master = fixture::master_file(picture);
-    std::vector<bytes> views;
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) views.push_back(fixture::expected_view(picture, v));
+    const std::vector<bytes>& views = fixture::fault_views();
 
-    const outcome full = run_with_limit(master, 0);
+    const outcome full = run_with_limit(0);
     ASSERT_EQ(full.run.exit_status, 0);
     ASSERT_TRUE(full.file_left);
     ASSERT_EQ(fixture::view_file_problem(full.file, views), "");
@@ -97,7 +72,7 @@ TEST(write_failure_sweep, every_limit_gives_a_sound_file_or_the_failure_report) 
 
     const std::vector<uint64_t> sweep(limits.begin(), limits.end());
     std::vector<outcome> outcomes(sweep.size());
-    run_parallel(sweep.size(), [&](std::size_t i) { outcomes[i] = run_with_limit(master, sweep[i]); });
+    fixture::run_parallel(sweep.size(), [&](std::size_t i) { outcomes[i] = run_with_limit(sweep[i]); });
 
     unsigned succeeded = 0, reported = 0;
     for (const outcome& o : outcomes) {
