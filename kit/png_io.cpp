@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit {
@@ -25,6 +27,13 @@ void on_error(png_structp png, png_const_charp message) {
 }
 
 void on_warning(png_structp, png_const_charp) {}
+
+// A failure without a message is a failed allocation: libpng's create
+// functions return null without calling on_error.
+bool failed_for_memory(error_state* state) {
+    if (state->message[0] == '\0') std::snprintf(state->message, sizeof state->message, "out of memory");
+    return false;
+}
 
 struct memory_reader {
     const uint8_t* data;
@@ -49,12 +58,7 @@ void flush_nothing(png_structp) {}
 // Header checks, done before any pixel memory is taken. Writes the reason
 // into why and returns false for pictures that do not hold indices.
 bool acceptable_header(int colour_type, int bit_depth, uint32_t width, uint32_t height, char (&why)[200]) {
-    if (colour_type != PNG_COLOR_TYPE_PALETTE && colour_type != PNG_COLOR_TYPE_GRAY) {
-        std::snprintf(why, sizeof why, "%d-bit %s picture; needed: 8-bit palette or 8-bit grayscale",
-                      bit_depth, png_colour_type_name(colour_type));
-        return false;
-    }
-    if (bit_depth != 8) {
+    if ((colour_type != PNG_COLOR_TYPE_PALETTE && colour_type != PNG_COLOR_TYPE_GRAY) || bit_depth != 8) {
         std::snprintf(why, sizeof why, "%d-bit %s picture; needed: 8-bit palette or 8-bit grayscale",
                       bit_depth, png_colour_type_name(colour_type));
         return false;
@@ -76,17 +80,13 @@ bool acceptable_header(int colour_type, int bit_depth, uint32_t width, uint32_t 
 // The libpng part of reading. On success out->pixels holds the indices.
 bool decode(memory_reader* reader, indexed_picture* out, error_state* state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
-    if (!png) {
-        std::snprintf(state->message, sizeof state->message, "out of memory");
-        return false;
-    }
+    if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);
     png_bytep* volatile rows = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
-        if (state->message[0] == '\0') std::snprintf(state->message, sizeof state->message, "out of memory");
         std::free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return failed_for_memory(state);
     }
     png_set_read_fn(png, reader, read_from_memory);
     png_set_user_limits(png, 1u << 20, MAX_PICTURE_ROWS + 1);
@@ -129,15 +129,11 @@ bool decode(memory_reader* reader, indexed_picture* out, error_state* state) {
 // The libpng part of reading a palette: the header chunks only.
 bool decode_palette(memory_reader* reader, std::vector<rgb>* entries, error_state* state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
-    if (!png) {
-        std::snprintf(state->message, sizeof state->message, "out of memory");
-        return false;
-    }
+    if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
-        if (state->message[0] == '\0') std::snprintf(state->message, sizeof state->message, "out of memory");
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return failed_for_memory(state);
     }
     png_set_read_fn(png, reader, read_from_memory);
     png_read_info(png, info);
@@ -159,15 +155,11 @@ bool decode_palette(memory_reader* reader, std::vector<rgb>* entries, error_stat
 bool encode(uint32_t width, uint32_t height, const uint8_t* pixels, const palette* colours,
             std::vector<uint8_t>* out, error_state* state) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
-    if (!png) {
-        std::snprintf(state->message, sizeof state->message, "out of memory");
-        return false;
-    }
+    if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
-        if (state->message[0] == '\0') std::snprintf(state->message, sizeof state->message, "out of memory");
         png_destroy_write_struct(&png, &info);
-        return false;
+        return failed_for_memory(state);
     }
     png_set_write_fn(png, out, write_to_vector, flush_nothing);
     const size_t channels = colours ? 1 : 3;
