@@ -63,7 +63,8 @@ bool parse_numbers(std::string_view line, std::vector<unsigned>& out) {
 std::string parse_jasc(std::string_view text, palette& out) {
     std::vector<std::string_view> lines = split_lines(text);
     std::vector<unsigned> numbers;
-    if (lines.size() < 3 || lines[1] != "0100" || !parse_numbers(lines[2], numbers) || numbers.size() != 1)
+    if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100" ||
+        !parse_numbers(lines[2], numbers) || numbers.size() != 1)
         return "JASC-PAL header is not \"JASC-PAL\", \"0100\" and a colour count";
     unsigned count = numbers[0];
     if (count < 1 || count > 256)
@@ -87,9 +88,6 @@ std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with("JASC-PAL")) {
         if (kind) *kind = palette_kind::jasc;
-        std::string_view first = text.substr(0, text.find('\n'));
-        if (first != "JASC-PAL" && first != "JASC-PAL\r")
-            return "JASC-PAL header is not \"JASC-PAL\", \"0100\" and a colour count";
         return parse_jasc(text, out);
     }
     if (bytes.size() != RAW_PALETTE_BYTES)
