@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "kit/cli.h"
+#include "kit/file_io.h"
 #include "kit/host_io.h"
 
 namespace kit {
@@ -22,6 +23,11 @@ std::string refuse_output(const std::string& path, bool force, bool binary) {
     if (std::filesystem::is_regular_file(status))
         return "already exists; not replaced (use -f to replace it)";
     return "";
+}
+
+int refuse_input_as_output(const std::string& input, const std::string& output) {
+    if (same_file(input, output)) return fail(output, "is the input file too; choose another output");
+    return -1;
 }
 
 int refuse_outputs(const std::vector<std::string>& paths, bool force) {

@@ -12,6 +12,11 @@ namespace kit {
 // devices and other files that are not regular files are written through.
 std::string refuse_output(const std::string& path, bool force, bool binary);
 
+// Refuses an output that is the command's own input, which writing would
+// destroy before it is read. Returns -1 when they differ; otherwise prints
+// the message naming the output and returns 1.
+int refuse_input_as_output(const std::string& input, const std::string& output);
+
 // Checks every output before anything is written, so that a refusal leaves
 // all of them as they were. Returns -1 when all may be written; otherwise
 // prints the message naming the first refused file and returns 1.

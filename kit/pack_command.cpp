@@ -50,8 +50,7 @@ int pack_command(arguments args) {
     if (int rc = check_command_line(cl, USAGE, {"PICTURE.png", "MASTER.sdm"}); rc >= 0) return rc;
     const std::string& picture_path = cl.positional[0];
     const std::string& master_path = cl.positional[1];
-    if (same_file(picture_path, master_path))
-        return fail(master_path, "is the input file too; choose another output");
+    if (int rc = refuse_input_as_output(picture_path, master_path); rc >= 0) return rc;
     panorama_picture picture;
     if (std::string error = load_panorama_picture(picture_path, picture); !error.empty())
         return fail(picture_path, error);

@@ -34,8 +34,7 @@ int palette_command(arguments args) {
     if (int rc = check_command_line(cl, USAGE, {"PICTURE.png", "OUT.pal"}); rc >= 0) return rc;
     const std::string& picture_path = cl.positional[0];
     const std::string& palette_path = cl.positional[1];
-    if (same_file(picture_path, palette_path))
-        return fail(palette_path, "is the input file too; choose another output");
+    if (int rc = refuse_input_as_output(picture_path, palette_path); rc >= 0) return rc;
 
     std::vector<uint8_t> png;
     if (std::string error = read_file(picture_path, MAX_PNG_FILE_BYTES, png); !error.empty())

@@ -8,8 +8,7 @@ namespace kit {
 
 int stream_ends::open(const std::string& input_path, const std::string& output_path, bool force,
                       bool binary) {
-    if (same_file(input_path, output_path))
-        return fail(output_path, "is the input file too; choose another output");
+    if (int rc = refuse_input_as_output(input_path, output_path); rc >= 0) return rc;
 
     std::string error;
     reader.fd = open_input(input_path, error);

@@ -47,8 +47,7 @@ int unpack_command(arguments args) {
     if (int rc = check_command_line(cl, USAGE, {"MASTER.sdm", "PICTURE.png"}); rc >= 0) return rc;
     const std::string& master_path = cl.positional[0];
     const std::string& picture_path = cl.positional[1];
-    if (same_file(master_path, picture_path))
-        return fail(picture_path, "is the input file too; choose another output");
+    if (int rc = refuse_input_as_output(master_path, picture_path); rc >= 0) return rc;
 
     palette_choice colours = choose_palette(cl.option("--palette"), palette_beside_master(master_path));
     if (!colours.error.empty()) return fail(colours.file, colours.error);

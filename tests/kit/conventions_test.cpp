@@ -133,6 +133,26 @@ TEST(conventions, a_missing_input_is_named_before_an_existing_output) {
     }
 }
 
+TEST(conventions, an_output_that_is_the_input_is_refused_even_with_force) {
+    for (const writer_case& c : writer_cases()) {
+        if (c.outputs.size() != 1) continue;  // views and preview write into a directory
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        c.set_up(dir.path());
+        std::vector<std::string> args = in_dir(c.args, dir.path());
+        const std::string input = args[1];
+        const std::vector<uint8_t> before = read_file(input);
+        // The same file under another spelling of its path.
+        const fs::path input_path(input);
+        args[2] = (input_path.parent_path() / "." / input_path.filename()).string();
+        args.insert(args.begin() + 1, "-f");
+        const run_result r = run_kit(args);
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("is the input file too"), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(input), before);
+    }
+}
+
 TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
     for (const writer_case& c : writer_cases()) {
         SCOPED_TRACE(c.name);
