@@ -39,6 +39,11 @@ class end_to_end : public testing::Test {
         const std::vector<bytes> chunks = split_view_file(read_file(game_ / file));
         ASSERT_EQ(chunks.size(), VIEW_COUNT);
         for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
+            // Binary literals and the 4096-byte dictionary, as the game's view
+            // files are packed: any header would decode, so it is checked here.
+            ASSERT_GE(chunks[v].size(), 2u) << "view " << v;
+            EXPECT_EQ(chunks[v][0], 0x00) << "view " << v;
+            EXPECT_EQ(chunks[v][1], 0x06) << "view " << v;
             const packed::result view = packed::decompress_bytes(chunks[v]);
             ASSERT_EQ(view.code, packed::status::ok) << "view " << v;
             ASSERT_EQ(view.bytes, expected_view(picture, v)) << "view " << v;
