@@ -26,6 +26,11 @@ bool is_regular(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+// The directory a file given by path is in; "." for a bare name.
+fs::path directory_of(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
 }  // namespace
 
 std::optional<fs::path> find_entry(const fs::path& directory, const std::string& name) {
@@ -38,6 +43,12 @@ std::optional<fs::path> find_entry(const fs::path& directory, const std::string&
     return directory / match;
 }
 
+std::optional<fs::path> find_file(const fs::path& directory, const std::string& name) {
+    auto found = find_entry(directory, name);
+    if (found && is_regular(*found)) return found;
+    return std::nullopt;
+}
+
 std::optional<fs::path> resolve_view_file(const fs::path& given) {
     std::error_code ec;
     if (!fs::is_directory(given, ec)) return given;
@@ -47,10 +58,7 @@ std::optional<fs::path> resolve_view_file(const fs::path& given) {
 }
 
 std::optional<fs::path> palette_beside_master(const fs::path& master) {
-    fs::path directory = master.parent_path().empty() ? fs::path(".") : master.parent_path();
-    auto found = find_entry(directory, master.stem().string() + PALETTE_EXTENSION);
-    if (found && is_regular(*found)) return found;
-    return std::nullopt;
+    return find_file(directory_of(master), master.stem().string() + PALETTE_EXTENSION);
 }
 
 std::optional<std::string> stadium_name_in(const fs::path& game_state) {
@@ -63,13 +71,11 @@ std::optional<std::string> stadium_name_in(const fs::path& game_state) {
 }
 
 std::optional<fs::path> palette_beside_view_file(const fs::path& view_file) {
-    fs::path directory = view_file.parent_path().empty() ? fs::path(".") : view_file.parent_path();
-    if (auto state_path = find_entry(directory / "..", GAME_STATE_FILE);
-        state_path && is_regular(*state_path)) {
+    const fs::path directory = directory_of(view_file);
+    if (auto state_path = find_file(directory / "..", GAME_STATE_FILE)) {
         const std::optional<std::string> name = stadium_name_in(*state_path);
         if (name && !name->empty())
-            if (auto found = find_entry(directory, *name + PALETTE_EXTENSION); found && is_regular(*found))
-                return found;
+            if (auto found = find_file(directory, *name + PALETTE_EXTENSION)) return found;
     }
     std::optional<fs::path> only;
     std::error_code ec;

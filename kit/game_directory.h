@@ -22,6 +22,11 @@ inline constexpr const char* PALETTE_EXTENSION = ".pal";
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& directory,
                                                 const std::string& name);
 
+// The same, when that entry is a regular file: what stands in a game file's
+// place otherwise (a directory, a FIFO) counts as no file, as for the tool.
+std::optional<std::filesystem::path> find_file(const std::filesystem::path& directory,
+                                               const std::string& name);
+
 // A stadium view file given directly, or a game directory holding
 // stadiums/stadium.cpd. Returns nullopt when a directory holds none.
 std::optional<std::filesystem::path> resolve_view_file(const std::filesystem::path& given);
