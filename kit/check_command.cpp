@@ -84,8 +84,7 @@ int check_command(arguments args) {
         return fail(path->string(), other);
     if (file.size() > MAX_VIEW_FILE_BYTES)
         return fail(path->string(), "is " + with_commas(file.size()) +
-                                        " bytes, more than a stadium view file "
-                                        "can be (" +
+                                        " bytes, more than a stadium view file can be (" +
                                         with_commas(MAX_VIEW_FILE_BYTES) + ")");
     view_file_report report = check_view_file(file, false);
     if (!report.fault.empty()) return fail(path->string(), report.fault);
