@@ -116,6 +116,62 @@ TEST(pack_stadium_views, a_view_too_large_to_record_comes_without_its_bytes) {
     }
 }
 
+// The trailer's 16 bits end at 65,535: a view that packs to exactly that
+// many bytes is stored whole, one that packs to a byte more is not (its size
+// would read as 0). The sizes depend on the encoder, so the amount of noise
+// that gives each is searched for.
+TEST(pack_stadium_views, a_view_of_65535_bytes_is_stored_and_one_of_65536_is_not) {
+    // The first `noisy` pixels of view 0 are noise, the rest of the band is flat.
+    const auto band_with_noise = [](uint32_t seed, uint32_t noisy) {
+        std::vector<uint8_t> band(BAND_BYTES, 7);
+        for (uint32_t i = 0; i < noisy; ++i)
+            band[i / VIEW_WIDTH * PANORAMA_WIDTH + i % VIEW_WIDTH] =
+                static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+        return band;
+    };
+    // The noise for each of the two sizes, once found.
+    std::vector<uint8_t> bands[2];
+    for (uint32_t seed = 1; seed < 20 && (bands[0].empty() || bands[1].empty()); ++seed) {
+        const auto size = [&](uint32_t noisy) {
+            return packed::compress_bytes(cut(band_with_noise(seed, noisy), 0)).bytes.size();
+        };
+        // The least noise that reaches 65,535 bytes, then a few more pixels.
+        uint32_t low = 0, high = VIEW_BYTES;
+        while (low < high) {
+            const uint32_t middle = (low + high) / 2;
+            if (size(middle) < 65535)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        for (uint32_t noisy = low; noisy < low + 4 && noisy <= VIEW_BYTES; ++noisy) {
+            const std::size_t got = size(noisy);
+            if (got == 65535 || got == 65536) bands[got - 65535] = band_with_noise(seed, noisy);
+        }
+    }
+    ASSERT_FALSE(bands[0].empty() || bands[1].empty()) << "no noise packs view 0 to 65,535 and 65,536 bytes";
+
+    const struct {
+        const std::vector<uint8_t>& band;
+        uint32_t length;
+        bool stored;
+    } cases[] = {{bands[0], 65535, true}, {bands[1], 65536, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        packing_memory memory;
+        recorded got;
+        pack_stadium_views(c.band.data(), memory.get(), got.sink());
+        ASSERT_EQ(got.lengths[0], c.length);
+        EXPECT_EQ(trailer_size(got.trailer, 0), c.length & 0xffff);
+        if (c.stored) {
+            ASSERT_EQ(got.views[0].size(), c.length);
+            EXPECT_EQ(packed::decompress_bytes(got.views[0]).bytes, cut(c.band, 0));
+        } else {
+            EXPECT_TRUE(got.views[0].empty());
+        }
+    }
+}
+
 struct memory_input {
     std::vector<uint8_t> bytes;
     size_t at = 0;
