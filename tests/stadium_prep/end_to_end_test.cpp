@@ -53,6 +53,7 @@ class end_to_end : public testing::Test {
     void expect_success(const tool_result& run, const std::string& dots = SEVEN_DOTS) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, OPENING_TEXT + dots);
+        EXPECT_EQ(run.errors, "") << "the texts go to standard output, and there are no others";
         EXPECT_EQ(read_file(game_ / "control"), control_) << "the control record is the game's on success";
     }
 

@@ -74,6 +74,7 @@ TEST_F(failure_report, a_full_disk_marks_the_record_deletes_the_file_and_asks_fo
         EXPECT_EQ(run.exit_status, 1);
         // The remaining views are still attempted, so all seven dots show.
         EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS + DISK_SPACE_REPORT);
+        EXPECT_EQ(run.errors, "");
         EXPECT_EQ(read_file(game / "control"), CONTROL_AFTER_FAILURE);
         EXPECT_FALSE(file_exists(game / "stadiums/stadium.cpd"));
     }
