@@ -36,15 +36,6 @@ void make_fault_game(const fs::path& directory, const bytes& control) {
     write_file(directory / "control", control);
 }
 
-std::vector<std::string> stadium_entries(const std::filesystem::path& game) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(game / "stadiums", ec))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bytes marked_control(const bytes& control) {
     bytes marked = control;
     marked.resize(9, 0);

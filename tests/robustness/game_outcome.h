@@ -21,7 +21,9 @@ const std::vector<bytes>& fault_views();
 void make_fault_game(const std::filesystem::path& directory, const bytes& control);
 
 // The names in the game directory's "stadiums", sorted.
-std::vector<std::string> stadium_entries(const std::filesystem::path& game);
+inline std::vector<std::string> stadium_entries(const std::filesystem::path& game) {
+    return entry_names(game / "stadiums");
+}
 
 // The control record as the failure report leaves it: bytes 0 and 1 set to
 // 0 and 1, the rest kept, a short record completed with zeros.

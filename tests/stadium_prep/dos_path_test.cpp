@@ -76,10 +76,10 @@ TEST_F(dos_path_test, writing_and_deleting_use_the_existing_match) {
     ASSERT_NE(file, nullptr);
     std::fputc(5, file);
     std::fclose(file);
-    EXPECT_EQ(directory_entries("STADIUMS"), std::vector<std::string>{"STADIUM.CPD"});
+    EXPECT_EQ(entry_names("STADIUMS"), std::vector<std::string>{"STADIUM.CPD"});
     EXPECT_EQ(read_file("STADIUMS/STADIUM.CPD"), bytes{5});
     EXPECT_TRUE(delete_game_file("stadiums\\stadium.cpd"));
-    EXPECT_TRUE(directory_entries("STADIUMS").empty());
+    EXPECT_TRUE(entry_names("STADIUMS").empty());
     EXPECT_FALSE(delete_game_file("stadiums\\stadium.cpd"));
 }
 

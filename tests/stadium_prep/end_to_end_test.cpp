@@ -72,7 +72,7 @@ TEST_F(end_to_end, writes_the_seven_views_and_their_sizes) {
     write_file(game_ / "stadiums/wood.sdm", *master_);
     expect_success(run_tool(game_.path()));
     expect_views_of(*panorama_);
-    EXPECT_EQ(directory_entries(game_ / "stadiums"), (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+    EXPECT_EQ(entry_names(game_ / "stadiums"), (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
 }
 
 TEST_F(end_to_end, a_short_picture_leaves_the_rest_of_the_band_zero) {
@@ -133,7 +133,7 @@ TEST_F(end_to_end, without_a_stadiums_directory_no_file_and_no_dots) {
     write_file(game_ / "game.tmp", game_state("wood"));
     write_file(game_ / "control", control_);
     expect_success(run_tool(game_.path()), "");
-    EXPECT_EQ(directory_entries(game_.path()), (std::vector<std::string>{"control", "game.tmp"}));
+    EXPECT_EQ(entry_names(game_.path()), (std::vector<std::string>{"control", "game.tmp"}));
 }
 
 TEST_F(end_to_end, the_name_field_chooses_the_master_file) {
@@ -199,7 +199,7 @@ TEST_F(end_to_end, upper_case_files_are_found_and_overwritten) {
     const tool_result run = run_tool(game_.path());
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS);
-    EXPECT_EQ(directory_entries(game_ / "STADIUMS"), (std::vector<std::string>{"STADIUM.CPD", "WOOD.SDM"}));
+    EXPECT_EQ(entry_names(game_ / "STADIUMS"), (std::vector<std::string>{"STADIUM.CPD", "WOOD.SDM"}));
     expect_views_of(*panorama_, "STADIUMS/STADIUM.CPD");
 }
 

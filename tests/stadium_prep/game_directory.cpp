@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 
 #include "stadium_files/view_file_layout.h"
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> directory_entries(const fs::path& path) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void add_noise(bytes& panorama, uint32_t first_column, uint32_t end_column) {
     std::mt19937 random(99);

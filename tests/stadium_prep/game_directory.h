@@ -1,5 +1,5 @@
-// What the tool's tests add to the shared fixtures: noise strips, the split
-// of a view file and directory listings.
+// What the tool's tests add to the shared fixtures: noise strips and the
+// split of a view file.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 using fixture::bytes;
 using fixture::DISK_SPACE_REPORT;
+using fixture::entry_names;
 using fixture::expected_view;
 using fixture::file_exists;
 using fixture::game_state;
@@ -26,8 +27,6 @@ using fixture::SEVEN_DOTS;
 using fixture::synthetic_panorama;
 using fixture::tool_result;
 using fixture::write_file;
-
-std::vector<std::string> directory_entries(const std::filesystem::path& path);  // sorted
 
 // Overwrites the columns [first, end) of every row with random bytes.
 void add_noise(bytes& panorama, uint32_t first_column, uint32_t end_column);

@@ -1,4 +1,5 @@
-// Scratch directories and whole-file reads and writes for the tests.
+// Scratch directories, whole-file reads and writes, and directory listings
+// for the tests.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,8 @@ bytes read_file(const std::filesystem::path& path);
 bytes read_file_or_empty(const std::filesystem::path& path);
 // A dangling link counts: something is there.
 bool file_exists(const std::filesystem::path& path);
+// The names in a directory, sorted, so that a listing compares as a whole.
+// Fails the test when the directory cannot be read.
+std::vector<std::string> entry_names(const std::filesystem::path& directory);
 
 }  // namespace fixture
