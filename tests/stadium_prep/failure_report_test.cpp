@@ -80,6 +80,22 @@ TEST_F(failure_report, a_full_disk_marks_the_record_deletes_the_file_and_asks_fo
     }
 }
 
+TEST_F(failure_report, upper_case_game_files_are_found_on_the_failure_path) {
+    // The names as a DOS disk may leave them; an old view file of another
+    // stadium is there too.
+    write_file(game_ / "GAME.TMP", game_state("wood"));
+    std::filesystem::create_directory(game_ / "STADIUMS");
+    write_file(game_ / "STADIUMS/WOOD.SDM", *master_);
+    write_file(game_ / "STADIUMS/STADIUM.CPD", {7, 7, 7});
+    write_file(game_ / "CONTROL", CONTROL);
+    const tool_result run = run_tool(game_.path(), {.file_size_limit = size_before(2), .input = ""});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, OPENING_TEXT + SEVEN_DOTS + DISK_SPACE_REPORT);
+    EXPECT_EQ(read_file(game_ / "CONTROL"), CONTROL_AFTER_FAILURE);
+    EXPECT_EQ(entry_names(game_.path()), (std::vector<std::string>{"CONTROL", "GAME.TMP", "STADIUMS"}));
+    EXPECT_EQ(entry_names(game_ / "STADIUMS"), (std::vector<std::string>{"WOOD.SDM"}));
+}
+
 TEST_F(failure_report, an_unreadable_control_record_still_deletes_the_file_and_reports) {
     make_game(game_, *master_);
     std::filesystem::remove(game_ / "control");
