@@ -20,6 +20,7 @@
 #include "bench/goal_report.h"
 #include "bench/inputs.h"
 #include "bench/reference/exact_optimum.h"
+#include "bench/tool_calls.h"
 #include "packed_stream.hpp"
 
 namespace {
@@ -35,43 +36,7 @@ struct picture_set {
     uint64_t input_bytes = 0;
 };
 
-// The tool's way of calling the library: plain callbacks over file-level
-// state, serving whatever the library asks for.
-const uint8_t* source_bytes;
-std::size_t source_left;
-uint8_t* sink_bytes;
-std::size_t sink_used;
-std::size_t sink_capacity;
-
-uint16_t tool_source(uint8_t* buffer, uint16_t* count) {
-    std::size_t n = *count < source_left ? *count : source_left;
-    std::memcpy(buffer, source_bytes, n);
-    source_bytes += n;
-    source_left -= n;
-    *count = static_cast<uint16_t>(n);
-    return *count;
-}
-
-void tool_sink(uint8_t* buffer, uint16_t* count) {
-    std::size_t n = *count;
-    if (n > sink_capacity - sink_used) n = sink_capacity - sink_used;  // never past the area
-    std::memcpy(sink_bytes + sink_used, buffer, n);
-    sink_used += n;
-}
-
-std::size_t run_tool_call(bool compressing, const bytes& in, bytes& out, uint8_t* work) {
-    static const uint16_t mode = packed::LITERALS_BINARY;
-    static const uint16_t dictionary = packed::DEFAULT_DICTIONARY_SIZE;
-    source_bytes = in.data();
-    source_left = in.size();
-    sink_bytes = out.data();
-    sink_used = 0;
-    sink_capacity = out.size();
-    packed::status s = compressing ? packed::compress(tool_source, tool_sink, work, &mode, &dictionary)
-                                   : packed::decompress(tool_source, tool_sink, work);
-    if (s != packed::status::ok) std::fprintf(stderr, "packed_bench: %s\n", packed::status_text(s));
-    return sink_used;
-}
+using bench::run_tool_call;
 
 uint64_t total_size(const std::vector<bytes>& v) {
     uint64_t n = 0;

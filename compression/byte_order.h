@@ -1,7 +1,8 @@
 // Multi-byte loads of the input and the stream, always little-endian: the
 // match finder's hash keys and equal-byte counts, and the decoder's bit
 // buffer, must see the same values on every host so that the streams are
-// the same everywhere.
+// the same everywhere. The decoder also builds the words of short repeats
+// in registers, first byte lowest, and stores them the same way.
 #pragma once
 
 #include <bit>
@@ -30,6 +31,11 @@ inline uint64_t load_le64(const uint8_t* p) {
     std::memcpy(&v, p, sizeof v);
     if constexpr (std::endian::native == std::endian::big) v = byte_swap64(v);
     return v;
+}
+
+inline void store_le64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = byte_swap64(v);
+    std::memcpy(p, &v, sizeof v);
 }
 
 inline uint32_t load_le32(const uint8_t* p) {

@@ -83,29 +83,70 @@ inline constexpr literal_tables LITERAL_TABLES = [] {
     return t;
 }();
 
-// A length code with what follows it: the base length, the bits the code
-// takes and the number of extra bits after it.
+// A distance code with its low bits, for one number of low bits: the
+// distance is `base` plus the low bits, which follow the code.
+struct distance_entry {
+    uint16_t base;       // (symbol << low bits) + 1
+    uint8_t code_bits;   // the code's length: where the low bits start
+    uint8_t token_bits;  // code and low bits
+};
+
+// One table for each number of low bits a distance can have: 2 (length-2
+// copies) and D = 4, 5, 6 (all other copies), in that order.
+inline constexpr unsigned DISTANCE_ROWS = 1 + format::MAX_DICTIONARY_CODE - format::MIN_DICTIONARY_CODE + 1;
+constexpr unsigned distance_row_low_bits(unsigned row) {
+    return row == 0 ? format::SHORT_COPY_LOW_BITS : format::MIN_DICTIONARY_CODE + row - 1;
+}
+
+inline constexpr auto DISTANCE_TABLES = [] {
+    std::array<std::array<distance_entry, DISTANCE_TABLE.size()>, DISTANCE_ROWS> t{};
+    for (unsigned row = 0; row < DISTANCE_ROWS; ++row) {
+        const unsigned low_bits = distance_row_low_bits(row);
+        for (unsigned i = 0; i < DISTANCE_TABLE.size(); ++i)
+            t[row][i] = {static_cast<uint16_t>((DISTANCE_TABLE[i].symbol << low_bits) + 1),
+                         DISTANCE_TABLE[i].bits, static_cast<uint8_t>(DISTANCE_TABLE[i].bits + low_bits)};
+    }
+    return t;
+}();
+
+// A length code with what follows it, for one dictionary size: the base
+// length, where the code's extra bits sit, and which distance table the
+// copy's distance goes through, with the mask of its low bits.
 struct length_entry {
     uint16_t base;
-    uint16_t extra_mask;  // of the extra bits
-    uint8_t extra_shift;  // flag and code: where the extra bits start
-    uint8_t length_bits;  // flag, code and extra bits
-    uint8_t short_copy;   // length 2: the distance has 2 low bits, not D
+    uint8_t extra_mask;    // of the extra bits
+    uint8_t extra_shift;   // flag and code: where the extra bits start
+    uint8_t length_bits;   // flag, code and extra bits: where the distance code starts
+    uint8_t distance_row;  // in DISTANCE_TABLES
+    uint8_t low_mask;      // of the distance's low bits
     uint8_t unused = 0;
 };
 
-inline constexpr auto LENGTH_TABLE = [] {
+// Indexed by D - 4, then by the copy's first 8 stream bits: its flag (1)
+// and the 7 bits that hold the length code. The index is then simply the
+// low byte of the bit buffer; the half whose flag bit is 0 is never read.
+inline constexpr unsigned LENGTH_INDEX_BITS = 1 + format::MAX_LENGTH_CODE_BITS;
+inline constexpr auto LENGTH_TABLES = [] {
     constexpr auto symbols = build_code_table<format::MAX_LENGTH_CODE_BITS>(codes::LENGTH_CODES);
-    std::array<length_entry, symbols.size()> table{};
-    for (unsigned i = 0; i < symbols.size(); ++i) {
-        const auto& s = format::LENGTH_TABLE[symbols[i].symbol];
-        table[i] = {s.base, static_cast<uint16_t>((1u << s.extra_bits) - 1),
-                    static_cast<uint8_t>(1 + symbols[i].bits),
-                    static_cast<uint8_t>(1 + symbols[i].bits + s.extra_bits),
-                    s.base == format::SHORT_COPY_LENGTH};
-    }
-    return table;
+    std::array<std::array<length_entry, (1u << LENGTH_INDEX_BITS)>, DISTANCE_ROWS - 1> tables{};
+    for (unsigned d = 0; d < tables.size(); ++d)
+        for (unsigned i = 0; i < tables[d].size(); ++i) {
+            const code_entry code = symbols[i >> 1];
+            const auto& s = format::LENGTH_TABLE[code.symbol];
+            const unsigned row = s.base == format::SHORT_COPY_LENGTH ? 0 : 1 + d;
+            tables[d][i] = {s.base,
+                            static_cast<uint8_t>((1u << s.extra_bits) - 1),
+                            static_cast<uint8_t>(1 + code.bits),
+                            static_cast<uint8_t>(1 + code.bits + s.extra_bits),
+                            static_cast<uint8_t>(row),
+                            static_cast<uint8_t>((1u << distance_row_low_bits(row)) - 1)};
+        }
+    return tables;
 }();
+
+inline const length_entry* length_table(unsigned dictionary_code) {
+    return LENGTH_TABLES[dictionary_code - format::MIN_DICTIONARY_CODE].data();
+}
 
 // Every index was claimed by some code: the codes are complete.
 template <std::size_t N>
@@ -122,7 +163,15 @@ static_assert([] {
         if ((e >> 8) <= LITERAL_FIRST_BITS) return false;
     return true;
 }());
-static_assert(LENGTH_TABLE[0].base == 264 && LENGTH_TABLE[0].extra_shift == 8);  // seven 0 bits: symbol 15
-static_assert(LENGTH_TABLE[0b11].base == 3 && LENGTH_TABLE[0b11].extra_shift == 3);
+// Seven 0 bits are symbol 15, the bits 1, 1 symbol 0 (length 3); the bits
+// 1, 0, 1 symbol 1 (length 2), whose distance has two low bits.
+static_assert(LENGTH_TABLES[0][0b1].base == 264 && LENGTH_TABLES[0][0b1].extra_shift == 8);
+static_assert(LENGTH_TABLES[2][0b111].base == 3 && LENGTH_TABLES[2][0b111].extra_shift == 3 &&
+              LENGTH_TABLES[2][0b111].distance_row == 3 && LENGTH_TABLES[2][0b111].low_mask == 63);
+static_assert(LENGTH_TABLES[2][0b1011].base == 2 && LENGTH_TABLES[2][0b1011].distance_row == 0 &&
+              LENGTH_TABLES[2][0b1011].low_mask == 3);
+static_assert(distance_row_low_bits(DISTANCE_ROWS - 1) == format::MAX_DICTIONARY_CODE);
+static_assert(DISTANCE_TABLES[3][0b11].base == 1 && DISTANCE_TABLES[3][0b11].token_bits == 8 &&
+              DISTANCE_TABLES[0][0].base == (63 << 2) + 1 && DISTANCE_TABLES[0][0].token_bits == 10);
 
 }  // namespace packed::detail

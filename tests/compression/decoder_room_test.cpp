@@ -40,13 +40,26 @@ struct tail {
 };
 
 // The bytes a round may write: the longest copy (each way copy_match
-// writes it) followed by literals, or a run of the shortest literals.
+// writes it), the short copies that write whole words past their end,
+// followed by literals, or a run of the shortest literals.
 const tail TAILS[] = {
     {"copy 518 from 1", [](stream_builder& b) { b.copy(518, 1); }},
     {"copy 518 from 3", [](stream_builder& b) { b.copy(518, 3); }},
     {"copy 518 from 8", [](stream_builder& b) { b.copy(518, 8); }},
     {"copy 518 from 700", [](stream_builder& b) { b.copy(518, 700); }},
+    {"two literals, copy 513 from 9",
+     [](stream_builder& b) {
+         b.literals("ab");
+         b.copy(513, 9);
+     }},
+    {"two literals, copy 518 from 3",
+     [](stream_builder& b) {
+         b.literals("ab");
+         b.copy(518, 3);
+     }},
     {"copy 2 from 9", [](stream_builder& b) { b.copy(2, 9); }},
+    {"copy 16 from 7", [](stream_builder& b) { b.copy(16, 7); }},
+    {"copy 17 from 16", [](stream_builder& b) { b.copy(17, 16); }},
     {"literal run",
      [](stream_builder& b) {
          for (int i = 0; i < 12; ++i) b.literal(' ');
