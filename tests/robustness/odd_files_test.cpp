@@ -25,22 +25,10 @@ const bytes OLD_VIEW_FILE = {'o', 'l', 'd'};
 // Too small for the first view, large enough for the control record.
 constexpr uint64_t FULL_DISK = 1024;
 
-const bytes& picture() {
-    static const bytes p = fixture::synthetic_panorama(BAND_END_ROW);
-    return p;
-}
-
-const bytes& master() {
-    static const bytes m = fixture::master_file(picture());
-    return m;
-}
-
-// shared: opened to the unprivileged user that permission cases run the tool as.
+// The fault tests' game; shared: opened to the unprivileged user that
+// permission cases run the tool as.
 void make_game(const fixture::scratch_dir& game, bool shared = false) {
-    fixture::write_file(game / "game.tmp", fixture::game_state("wood"));
-    fs::create_directory(game / "stadiums");
-    fixture::write_file(game / "stadiums/wood.sdm", master());
-    fixture::write_file(game / "control", CONTROL);
+    fixture::make_fault_game(game.path(), CONTROL);
     if (shared) fixture::make_shared(game.path());
 }
 
@@ -265,9 +253,7 @@ TEST(odd_files, a_closed_output_pipe_still_gives_a_sound_file_and_exit_0) {
     fixture::scratch_dir game;
     make_game(game);
     const auto run = fixture::run_tool(game.path(), {.output_closed = true});
-    std::vector<bytes> views;
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) views.push_back(fixture::expected_view(picture(), v));
-    EXPECT_EQ(fixture::outcome_problem(game.path(), run, views, CONTROL, {"wood.sdm"}), "");
+    EXPECT_EQ(fixture::outcome_problem(game.path(), run, fixture::fault_views(), CONTROL, {"wood.sdm"}), "");
     EXPECT_EQ(run.exit_status, 0);
 }
 
