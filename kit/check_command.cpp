@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view USAGE =
     "Usage: stadium-kit check VIEWFILE.cpd\n"
-    "       stadium-kit check GAME-DIRECTORY\n"
+    "       stadium-kit check GAMEDIR\n"
     "\n"
     "Verifies a stadium view file: its length against the size trailer, and that\n"
     "each of the seven chunks is one complete packed stream of exactly 64,000\n"

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view USAGE =
     "Usage: stadium-kit views [-f] [-q] [--palette FILE] VIEWFILE.cpd OUTDIR\n"
-    "       stadium-kit views [-f] [-q] [--palette FILE] GAME-DIRECTORY OUTDIR\n"
+    "       stadium-kit views [-f] [-q] [--palette FILE] GAMEDIR OUTDIR\n"
     "\n"
     "Writes the seven views of a stadium view file as OUTDIR/view-0.png ...\n"
     "view-6.png (320x200, palette PNG) and OUTDIR/views.png, a sheet showing all\n"
