@@ -279,8 +279,9 @@ token_result decode_checked_token(bit_reader& in, uint8_t* out, std::size_t& pos
 // are copied into locals: the output stores would otherwise force the
 // compiler to reload them after every byte.
 template <bool CODED>
-token_result decode_fast(bit_reader& reader, uint8_t* out, std::size_t& position, std::size_t start_limit,
-                         unsigned dictionary_code) {
+[[gnu::always_inline]] inline token_result decode_rounds(bit_reader& reader, uint8_t* out,
+                                                         std::size_t& position, std::size_t start_limit,
+                                                         unsigned dictionary_code) {
     bit_reader in = reader;
     std::size_t pos = position;
     const length_entry* const lengths = length_table(dictionary_code);
@@ -303,6 +304,34 @@ token_result decode_fast(bit_reader& reader, uint8_t* out, std::size_t& position
     reader = in;
     position = pos;
     return r;
+}
+
+// The loop is a chain of shifts by amounts read from the stream. On x86-64
+// the baseline instruction set shifts only by the one count register, so
+// that every shift costs a move or two; BMI2's shifts take any register.
+// The loop is compiled a second time for BMI2, and taken where the
+// processor has it.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+template <bool CODED>
+[[gnu::target("bmi2")]] token_result decode_rounds_bmi2(bit_reader& reader, uint8_t* out,
+                                                        std::size_t& position, std::size_t start_limit,
+                                                        unsigned dictionary_code) {
+    return decode_rounds<CODED>(reader, out, position, start_limit, dictionary_code);
+}
+
+inline bool has_bmi2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
+    return has;
+}
+#endif
+
+template <bool CODED>
+token_result decode_fast(bit_reader& reader, uint8_t* out, std::size_t& position, std::size_t start_limit,
+                         unsigned dictionary_code) {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    if (has_bmi2()) return decode_rounds_bmi2<CODED>(reader, out, position, start_limit, dictionary_code);
+#endif
+    return decode_rounds<CODED>(reader, out, position, start_limit, dictionary_code);
 }
 
 }  // namespace packed::detail
