@@ -4,6 +4,10 @@
 // by an LSB-first bit stream of tokens: flag 0 + literal, or flag 1 + length
 // code + extra bits [+ distance code + low bits]. Length 519 is the end
 // marker. Everything that both directions need to agree on lives here.
+//
+// The tests keep a second copy of these tables, written from the format
+// document (tests/support/format_tables.h), and compare the two: the copy
+// is deliberate, so that a slip in an edit here is caught, not followed.
 #pragma once
 
 #include <cstdint>
