@@ -11,7 +11,6 @@
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
 #include "kit/png_io.h"
-#include "kit/portable_name.h"
 #include "kit/stadium_lookup.h"
 #include "kit/view_file.h"
 
@@ -54,13 +53,11 @@ void print_table(const view_file_report& report) {
 bool show_stadium(const fs::path& dir) {
     const stadium_lookup found = look_up_stadium(dir);
     if (!found.game_state) return true;  // a directory that only holds the view file
-    std::printf("stadium name  %s\n", shown_name(found.name).c_str());
-    std::printf("master file   %s\n", found.master ? found.master->string().c_str() : "none");
-    std::printf("palette       %s\n\n", found.palette ? found.palette->string().c_str() : "none");
+    print_stadium_lookup(found);
+    std::printf("\n");
     std::fflush(stdout);
     if (found.master) return true;
-    fail(dir.string(), "no master file " + master_file_shown(shown_name(found.name)) +
-                           "; stadium-prep will write seven blank views");
+    fail(dir.string(), no_master_file_text(found));
     return false;
 }
 

@@ -30,15 +30,9 @@ constexpr std::string_view USAGE =
 constexpr std::array<std::string_view, 1> FLAGS = {QUIET_OPTION};
 
 int print_name(const std::string& dir, const stadium_lookup& found) {
-    std::printf("stadium name  %s\n", shown_name(found.name).c_str());
-    std::printf("master file   %s\n", found.master      ? found.master->string().c_str()
-                                      : found.name_safe ? "none"
-                                                        : "none (the name could reach outside stadiums)");
-    std::printf("palette       %s\n", found.palette ? found.palette->string().c_str() : "none");
+    print_stadium_lookup(found);
     if (std::fflush(stdout) != 0) return fail("stdout", "cannot write");
-    if (!found.master)
-        return fail(dir, "no master file " + master_file_shown(shown_name(found.name)) +
-                             "; stadium-prep will write seven blank views");
+    if (!found.master) return fail(dir, no_master_file_text(found));
     return EXIT_SUCCESS_CODE;
 }
 

@@ -1,6 +1,9 @@
 #include "kit/stadium_lookup.h"
 
+#include <cstdio>
+
 #include "kit/game_directory.h"
+#include "kit/portable_name.h"
 
 namespace kit {
 
@@ -24,6 +27,19 @@ stadium_lookup look_up_stadium(const fs::path& game_dir) {
 
 std::string master_file_shown(const std::string& name) {
     return std::string(STADIUMS_DIRECTORY) + "/" + name + MASTER_EXTENSION;
+}
+
+void print_stadium_lookup(const stadium_lookup& found) {
+    std::printf("stadium name  %s\n", shown_name(found.name).c_str());
+    std::printf("master file   %s\n", found.master      ? found.master->string().c_str()
+                                      : found.name_safe ? "none"
+                                                        : "none (the name could reach outside stadiums)");
+    std::printf("palette       %s\n", found.palette ? found.palette->string().c_str() : "none");
+}
+
+std::string no_master_file_text(const stadium_lookup& found) {
+    return "no master file " + master_file_shown(shown_name(found.name)) +
+           "; stadium-prep will write seven blank views";
 }
 
 }  // namespace kit

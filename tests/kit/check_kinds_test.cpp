@@ -84,6 +84,19 @@ TEST(check_kinds, a_game_directory_shows_its_stadium_and_fails_when_the_name_sel
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("stadium name  \"DEMO    \""), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("no master file"), std::string::npos) << r.err;
+
+    // A name that would lead out of stadiums finds no master file, and check
+    // and name both say why.
+    write_file(game / "game.tmp", fixture::game_state("../DEMO"));
+    for (const char* command : {"check", "name"}) {
+        r = run_kit({command, game.string()});
+        EXPECT_EQ(r.exit_code, 1) << command;
+        EXPECT_NE(r.out.find("master file   none (the name could reach outside stadiums)\n"),
+                  std::string::npos)
+            << command << ": " << r.out;
+        EXPECT_NE(r.err.find("stadium-prep will write seven blank views"), std::string::npos)
+            << command << ": " << r.err;
+    }
 }
 
 }  // namespace
