@@ -17,8 +17,8 @@ inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
     {strategy::optimal, 24, 128, true, 2, 2},  // 7
     {strategy::optimal, 40, 128, true, 3, 3},  // 8
     {strategy::optimal, 44, 128, true, 3, 3},  // 9: the default
-    // 10: the exact optimum: every position searched, the whole tree, every length.
-    {strategy::shortest, TREE_SLOTS + 1, format::MAX_COPY_LENGTH, true, 0, 0},
+    // 10: the exact optimum: every search walks the whole dictionary, every length.
+    {strategy::shortest, UINT16_MAX, format::MAX_COPY_LENGTH, true, 0, 0},
 };
 
 }  // namespace packed::encoder

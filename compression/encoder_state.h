@@ -7,7 +7,6 @@
 #include "compression/bit_writer.h"
 #include "compression/format.h"
 #include "compression/match_finder.h"
-#include "compression/tree_finder.h"
 #include "packed_stream.hpp"
 
 namespace packed::encoder {
@@ -28,14 +27,14 @@ inline constexpr unsigned INPUT_PADDING_BYTES = 8;
 inline constexpr unsigned PARSE_NODES = SHORTEST_BLOCK_BYTES + LOOKAHEAD_BYTES;
 // Matches one search may report (each longer than the one before).
 inline constexpr unsigned MAX_MATCHES = 64;
-// The tree reports every length at most once: 3 to the longest copy.
-inline constexpr unsigned TREE_MATCHES = format::MAX_COPY_LENGTH - format::MIN_COPY_LENGTH;
+// The exact search reports every length at most once: 3 to the longest copy.
+inline constexpr unsigned EXACT_MATCHES = format::MAX_COPY_LENGTH - format::MIN_COPY_LENGTH;
 
 enum class strategy : uint8_t { greedy, lazy, optimal, shortest };
 
 struct level_params {
     strategy parse;
-    uint16_t max_chain;    // long-chain candidates (tree nodes) per search
+    uint16_t max_chain;    // four-byte chain candidates per search
     uint16_t nice_length;  // a match this long is taken without looking further
     bool short_copies;     // look for length-2 copies
     // Optimal parse only: where the next position is already reached within
@@ -68,16 +67,13 @@ struct encoder_state {
     level_params level;
     byte_source source;
     byte_sink sink;
-    union {
-        match_finder finder;  // the greedy, lazy and optimal parses
-        tree_finder tree;     // the shortest-path parse
-    };
+    match_finder finder;
     // Shortest-path parse: nodes from `position` on already expanded (their
     // costs and the tokens reaching past them stay in `nodes`).
     uint32_t expanded;
     bit_writer writer;
     parse_nodes nodes;
-    match matches[TREE_MATCHES];
+    match matches[EXACT_MATCHES];
 };
 
 // The work area is used from its first suitably aligned byte on.

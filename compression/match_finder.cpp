@@ -1,6 +1,8 @@
 #include "compression/match_finder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "compression/byte_order.h"
@@ -34,41 +36,53 @@ void finder_reset(match_finder& f) {
     std::memset(f.prev4, 0xFF, sizeof f.prev4);
     std::memset(f.head3, 0xFF, sizeof f.head3);
     std::memset(f.head2, 0xFF, sizeof f.head2);
+    std::memset(f.prev3, 0xFF, sizeof f.prev3);
+    std::memset(f.prev2, 0xFF, sizeof f.prev2);
+    f.last_run_start = 0;
     f.inserted = 0;
 }
 
+template <bool EXACT>
 void finder_advance(match_finder& f, const search_window& w, uint32_t to) {
     uint32_t p = f.inserted;
     const uint32_t full_words_end = w.filled > 3 ? std::min(to, w.filled - 3) : 0;
     if (p < full_words_end) {
-        insert_full_positions(f, w, p, full_words_end);
+        insert_full_positions<EXACT>(f, w, p, full_words_end);
         p = full_words_end;
     }
     // The third-last position of the input can still start a length-3 copy,
-    // the second-last a length-2 one.
+    // the second-last a length-2 one. No run search starts there.
+    const auto enter = [&](uint16_t* head, uint16_t* prev, unsigned slots) {
+        const auto position = static_cast<uint16_t>(w.base + p);
+        if constexpr (EXACT) prev[position & (slots - 1)] = *head;
+        *head = position;
+    };
     if (p < to && p + 2 < w.filled) {
-        auto position = static_cast<uint16_t>(w.base + p);
-        f.head3[hash3(w.bytes + p)] = position;
-        f.head2[hash2(w.bytes + p)] = position;
+        enter(&f.head3[hash3(w.bytes + p)], f.prev3, CHAIN4_SLOTS);
+        enter(&f.head2[hash2(w.bytes + p)], f.prev2, SHORT_REACH);
         ++p;
     }
     if (p < to && p + 1 < w.filled) {
-        auto position = static_cast<uint16_t>(w.base + p);
-        f.head2[hash2(w.bytes + p)] = position;
+        enter(&f.head2[hash2(w.bytes + p)], f.prev2, SHORT_REACH);
         ++p;
     }
     if (p < to) p = to;  // nothing left that a copy could start with
     f.inserted = p;
 }
 
+template void finder_advance<false>(match_finder&, const search_window&, uint32_t);
+template void finder_advance<true>(match_finder&, const search_window&, uint32_t);
+
 namespace {
 
 // The chain walk of find_matches. Flat areas (`run` != 0) need the run
 // jumps; everything else gets a loop without them.
+// Inlined into each search: as a call of its own it cost 10% more.
 template <bool IN_RUN>
-unsigned walk_chain(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach,
-                    unsigned max_length, unsigned max_chain, unsigned nice_length, unsigned run, match* out,
-                    unsigned found, unsigned capacity) {
+[[gnu::always_inline]] inline unsigned walk_chain(const match_finder& f, const uint8_t* here,
+                                                  uint16_t position, unsigned reach, unsigned max_length,
+                                                  unsigned max_chain, unsigned nice_length, unsigned run,
+                                                  match* out, unsigned found, unsigned capacity) {
     const uint8_t b = here[0];
     const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
     unsigned best = found != 0 ? out[found - 1].length : 3;
@@ -150,6 +164,131 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
         return walk_chain<true>(f, here, position, reach, max_length, max_chain, nice_length, run, out, found,
                                 capacity);
     return walk_chain<false>(f, here, position, reach, max_length, max_chain, nice_length, 0, out, found,
+                             capacity);
+}
+
+namespace {
+
+// The distances at which a long copy's distance code gets longer, for
+// dictionary code k: the ends of the runs of equal code lengths.
+constexpr unsigned DISTANCE_STEPS = [] {
+    unsigned n = 0;
+    for (unsigned d = 0; d + 1 < format::DISTANCE_SYMBOLS; ++d)
+        n += format::DISTANCE_CODE_LENGTH[d] != format::DISTANCE_CODE_LENGTH[d + 1];
+    return n;
+}();
+constexpr auto DISTANCE_STEP_SYMBOLS = [] {
+    std::array<uint8_t, DISTANCE_STEPS> out{};
+    unsigned n = 0;
+    for (unsigned d = 0; d + 1 < format::DISTANCE_SYMBOLS; ++d)
+        if (format::DISTANCE_CODE_LENGTH[d] != format::DISTANCE_CODE_LENGTH[d + 1]) out[n++] = d + 1;
+    return out;
+}();
+
+// Lengths lo + 1 .. hi, each at distance offset + length (the positions of
+// one earlier run): every length is priced by the entry that ends its run of
+// equal distance codes, at that entry's distance, which reaches it too (the
+// position there has a run at least as long) and costs the same.
+inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsigned k, match* out,
+                                unsigned found) {
+    for (unsigned step = 0; step < DISTANCE_STEPS; ++step) {
+        const unsigned edge = unsigned{DISTANCE_STEP_SYMBOLS[step]}
+                              << k;  // farthest distance of a code length
+        if (edge <= offset + lo) continue;
+        if (edge >= offset + hi) break;
+        out[found++] = {static_cast<uint16_t>(edge - offset), static_cast<uint16_t>(edge)};
+        lo = edge - offset;
+    }
+    out[found++] = {static_cast<uint16_t>(hi), static_cast<uint16_t>(offset + hi)};
+    return found;
+}
+
+// The exact walk inside a run of `run` >= 4 bytes b at p. Of an earlier run
+// of b ending before e' and `length` long, the position `l` before its end
+// matches us for min(l, run) bytes, and the one exactly `run` before its end
+// matches on past both runs: so each run costs one step, and its positions
+// give whole families of lengths at once.
+unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach, unsigned k,
+                   unsigned max_length, unsigned enough, unsigned run, match* out, unsigned found) {
+    const uint8_t b = here[0];
+    const uint32_t word = load32(here);
+    unsigned best = found != 0 ? out[found - 1].length : 2;
+    uint16_t candidate;
+    if (here[-1] == b) {
+        // Our own run gives our run's length at distance 1 (the length-3
+        // search found that); go on from where it starts.
+        const uint16_t start = f.run_start[static_cast<uint16_t>(position - 1) & (CHAIN4_SLOTS - 1)];
+        if (static_cast<uint16_t>(position - start) >= reach) return found;
+        candidate = f.prev4[start & (CHAIN4_SLOTS - 1)];
+    } else {
+        candidate = f.head4[hash4(word)];
+    }
+    for (unsigned last = 0;;) {
+        const unsigned distance = static_cast<uint16_t>(position - candidate);
+        if (distance <= last || distance > reach) break;
+        last = distance;
+        const uint8_t* there = here - distance;
+        if (load32(there) != word) {  // another key in the slot
+            candidate = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
+            continue;
+        }
+        // The nearest position of a run with four bytes b is four before its end.
+        const unsigned offset = distance - 4;  // our distance to the run's end
+        const uint16_t start = f.run_start[candidate & (CHAIN4_SLOTS - 1)];
+        const unsigned start_distance = static_cast<uint16_t>(position - start);
+        const unsigned usable = std::min(start_distance, reach) - offset;  // its positions in reach
+        const unsigned shorter = std::min(usable, run - 1);
+        if (shorter > best) {
+            found = add_run_lengths(best, shorter, offset, k, out, found);
+            best = shorter;
+        }
+        if (usable >= run) {
+            const unsigned length =
+                run + common_length(here + run, there + 4, max_length - run);  // there + 4: its end
+            if (length > best) {
+                out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(offset + run)};
+                best = length;
+            }
+        }
+        if (best >= enough || start_distance >= reach) break;
+        candidate = f.prev4[start & (CHAIN4_SLOTS - 1)];
+    }
+    return found;
+}
+
+}  // namespace
+
+unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
+                            unsigned enough, unsigned max_chain, match* out, unsigned capacity) {
+    if (max_length < 3) return 0;
+    finder_advance_inline<true>(f, w, p);
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < w.dictionary ? p : w.dictionary;
+    if (enough > max_length) enough = max_length;
+
+    unsigned found = 0;
+    uint16_t candidate = f.head3[hash3(here)];
+    for (unsigned last = 0;;) {
+        const unsigned distance = static_cast<uint16_t>(position - candidate);
+        if (distance <= last || distance > reach) return 0;  // no length-3 copy: no longer one either
+        const uint8_t* there = here - distance;
+        if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+            const unsigned length = 3 + common_length(here + 3, there + 3, max_length - 3);
+            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+            if (length >= enough) return found;
+            break;
+        }
+        last = distance;
+        candidate = f.prev3[candidate & (CHAIN4_SLOTS - 1)];
+    }
+    const uint8_t b = here[0];
+    const unsigned run =
+        here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
+    if (run >= 4)
+        return walk_runs(f, here, position, reach, std::countr_zero(w.dictionary) - 6, max_length, enough,
+                         run, out, found);
+    return walk_chain<false>(f, here, position, reach, max_length, max_chain, enough, 0, out, found,
                              capacity);
 }
 

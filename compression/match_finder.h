@@ -11,6 +11,12 @@
 // never need rebasing when the buffer slides; a candidate is only trusted
 // after its bytes have been compared, and a walk stops as soon as distances
 // stop growing, so stale or aliased entries cost a comparison, nothing more.
+//
+// The best level needs every match exactly: there the two tables become the
+// heads of chains too, walked until the bytes agree (the nearest length-3
+// and length-2 copies), the four-byte walk has no limit, and each position
+// records where its run of one byte value starts, so that a walk inside a
+// run steps from run to run (see find_matches_exact).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +44,13 @@ struct match_finder {
     uint16_t prev4[CHAIN4_SLOTS];
     uint16_t head3[1u << HASH3_BITS];
     uint16_t head2[1u << HASH2_BITS];
-    uint32_t inserted;  // buffer index of the next position to enter the chains
+    uint16_t prev3[CHAIN4_SLOTS];
+    uint16_t prev2[SHORT_REACH];
+    // Per position, where its run of one byte value starts (no more than a
+    // dictionary back: farther is as good as out of reach).
+    uint16_t run_start[CHAIN4_SLOTS];
+    uint16_t last_run_start;  // that of the last position entered
+    uint32_t inserted;        // buffer index of the next position to enter the chains
 };
 
 // What a search may use: the buffer, where it stands in the input, and how
@@ -59,6 +71,9 @@ inline void finder_slide(match_finder& f, uint32_t shift) {
 
 // Enters every position before `to` into the chains (positions whose bytes
 // are not all held yet are left out: no later search could match them).
+// EXACT: also into what only the exact searches read (the length-3 and
+// length-2 chains and the runs); a stream uses one kind throughout.
+template <bool EXACT>
 void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 
 // Takes the nearest three-byte match, then walks the four-byte chain from
@@ -99,9 +114,10 @@ inline unsigned hash2(const uint8_t* p) {
 }
 
 // Enters the positions [p, to), every one with four bytes held, into the
-// three tables. In locals, with the three keys taken from one word: the
-// table stores could otherwise alias the input bytes and force reloads per
+// tables. In locals, with the three keys taken from one word: the table
+// stores could otherwise alias the input bytes and force reloads per
 // position.
+template <bool EXACT>
 inline void insert_full_positions(match_finder& f, const search_window& w, uint32_t p, uint32_t to) {
     const uint8_t* const bytes = w.bytes;
     const uint32_t base = w.base;
@@ -109,6 +125,10 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
     uint16_t* const prev4 = f.prev4;
     uint16_t* const head3 = f.head3;
     uint16_t* const head2 = f.head2;
+    uint16_t* const prev3 = f.prev3;
+    uint16_t* const prev2 = f.prev2;
+    uint16_t* const run_start = f.run_start;
+    uint16_t start = f.last_run_start;
     for (; p < to; ++p) {
         const auto position = static_cast<uint16_t>(base + p);
         const uint32_t v = load32(bytes + p);
@@ -117,22 +137,32 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
         const unsigned h2 = hash2_of(v & 0xFFFF);
         prev4[position & (CHAIN4_SLOTS - 1)] = head4[h4];
         head4[h4] = position;
+        if constexpr (EXACT) {
+            prev3[position & (CHAIN4_SLOTS - 1)] = head3[h3];
+            prev2[position & (SHORT_REACH - 1)] = head2[h2];
+            if (p == 0 || bytes[p] != bytes[p - 1]) start = position;
+            if (static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS)
+                start = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
+            run_start[position & (CHAIN4_SLOTS - 1)] = start;
+        }
         head3[h3] = position;
         head2[h2] = position;
     }
+    if constexpr (EXACT) f.last_run_start = start;
 }
 
 // finder_advance for the usual call: a few positions, all with four bytes
 // held. Inlined into the searches, as the call's set-up would cost as much
 // as the insertions.
+template <bool EXACT = false>
 inline void finder_advance_inline(match_finder& f, const search_window& w, uint32_t to) {
     const uint32_t p = f.inserted;
     if (p >= to) return;
     if (to + 3 > w.filled) {
-        finder_advance(f, w, to);
+        finder_advance<EXACT>(f, w, to);
         return;
     }
-    insert_full_positions(f, w, p, to);
+    insert_full_positions<EXACT>(f, w, p, to);
     f.inserted = to;
 }
 
@@ -149,5 +179,36 @@ inline unsigned find_short_match(match_finder& f, const search_window& w, uint32
     const uint8_t* there = here - distance;
     return there[0] == here[0] && there[1] == here[1] ? distance : 0;
 }
+
+// The exact nearest copy of the two bytes at p within 256 bytes (0 if none):
+// the length-2 chain is walked until the bytes agree.
+inline unsigned nearest_short_match(match_finder& f, const search_window& w, uint32_t p) {
+    if (p + 2 > w.filled) return 0;
+    finder_advance_inline<true>(f, w, p);
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < SHORT_REACH ? p : SHORT_REACH;
+    uint16_t candidate = f.head2[hash2(here)];
+    for (unsigned last = 0;;) {
+        const unsigned distance = static_cast<uint16_t>(position - candidate);
+        if (distance <= last || distance > reach) return 0;
+        const uint8_t* there = here - distance;
+        if (there[0] == here[0] && there[1] == here[1]) return distance;
+        last = distance;
+        candidate = f.prev2[candidate & (SHORT_REACH - 1)];
+    }
+}
+
+// Every match the shortest path can use, exactly, in the form of
+// find_matches: the nearest length-3 copy (its three-byte chain walked until
+// the bytes agree), then the four-byte chain, for `max_chain` candidates (a
+// run walk has no limit),
+// stopping once a match reaches `enough`. Inside a run of four or more equal
+// bytes each earlier run is one step, and where its positions give a family
+// of lengths at growing distances, each length is listed at a distance with
+// the same code length as its nearest (so the same price). Needs the
+// positions entered with EXACT.
+unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
+                            unsigned enough, unsigned max_chain, match* out, unsigned capacity);
 
 }  // namespace packed::encoder

@@ -10,8 +10,7 @@ void parse_reset(encoder_state& s) {
 }
 
 void parse_slide(encoder_state& s, uint32_t shift) {
-    // The tree keeps absolute positions and needs nothing.
-    if (s.level.parse != strategy::shortest) finder_slide(s.finder, shift);
+    finder_slide(s.finder, shift);
 }
 
 uint32_t parse_block(encoder_state& s, uint32_t end) {

@@ -1,10 +1,10 @@
-// Shortest-path parse with the tree finder, over the whole input rather
-// than block by block.
+// Shortest-path parse with the exact searches of the chain finder, over the
+// whole input rather than block by block.
 //
 // The codes are fixed, so the cheapest stream is the shortest path through
 // the positions of the whole input: one edge per literal and one per copy
-// length, each copy at the nearest distance that reaches its length (the
-// tree reports exactly those). The path is built forwards; the costs of the
+// length, each copy at the nearest distance that reaches its length (or one
+// as cheap: find_matches_exact reports those). The path is built forwards; the costs of the
 // nodes up to the one being expanded are final, and the tokens already
 // written are the start of the optimal path as soon as every path still
 // open shares them: tracing back from every node reached so far, the paths
@@ -18,9 +18,13 @@
 //
 // One shortcut keeps the exact result: where the next node is already as
 // cheap as this one, each copy of 4 or more from here is matched by the
-// same copy one byte shorter from there (at a distance as near or nearer,
-// and a length no dearer), so only the length-2 and length-3 copies from
-// here need pricing.
+// same copy one byte shorter from there (at the same distance, and a length
+// no dearer), so only the length-2 and length-3 copies from here need
+// finding. Every position still enters the chains, which costs little; so
+// the searches, which cost much, are made only where they can matter (at
+// 40% of the positions of the bench's pictures). A node two or more ahead
+// that is as cheap would cut the search shorter still, but was never seen
+// where the next node was dearer.
 #include <algorithm>
 #include <cstdint>
 
@@ -80,7 +84,7 @@ void parse_shortest_reset(encoder_state& s) {
     std::fill(std::begin(s.nodes.cost), std::end(s.nodes.cost), UNREACHED);
     s.nodes.cost[0] = 0;
     s.expanded = 0;
-    tree_reset(s.tree);
+    finder_reset(s.finder);
 }
 
 uint32_t parse_shortest(encoder_state& s, uint32_t end) {
@@ -94,7 +98,6 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
     const uint8_t* const input = s.input;
     const unsigned held = s.window.filled;
     match* const matches = s.matches;
-    const tree_limits full{0, level.nice_length, level.max_chain};
 
     uint32_t p = begin + s.expanded;
     while (p < end) {
@@ -106,41 +109,36 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
             ++p;
             continue;
         }
-        if (const unsigned d = short_insert(s.tree, s.window, p); d != 0 && level.short_copies)
+        if (const unsigned d = nearest_short_match(s.finder, s.window, p); d != 0 && level.short_copies)
             relax<LATER>(nodes, i + 2, here + LENGTH_COST[2] + distance_cost(d, format::SHORT_COPY_LOW_BITS),
                          pack(2, d));
         if (limit < 3) {
             ++p;
             continue;
         }
-        tree_limits limits = full;
-        limits.max_length = limit;
-        const unsigned n = tree_insert(s.tree, s.window, p, limits, matches, TREE_MATCHES);
+        // Where the next node is already as cheap as this one, each copy of
+        // 4 or more from here is matched by the same copy one byte shorter
+        // from there: only the length-3 copy needs finding.
+        const unsigned enough = nodes.cost[i + 1] <= here ? 3 : limit;
+        const unsigned n =
+            find_matches_exact(s.finder, s.window, p, limit, enough, level.max_chain, matches, EXACT_MATCHES);
         if (n == 0) {
             ++p;
             continue;
         }
-        if (nodes.cost[i + 1] <= here) {
-            // Only the length-3 copy is not matched from the next node.
-            const unsigned distance = matches[0].distance;
-            relax<LATER>(nodes, i + 3, here + LENGTH_COST[3] + distance_cost(distance, long_low_bits),
-                         pack(3, distance));
-        } else {
-            unsigned length = 3;
-            for (unsigned m = 0; m < n; ++m) {
-                const unsigned distance = matches[m].distance;
-                const unsigned top = matches[m].length;
-                const unsigned base = here + distance_cost(distance, long_low_bits);
-                if (top - length < 8)
-                    relax_few_lengths<LATER>(nodes, i, length, top, base, distance);
-                else
-                    relax_lengths<LATER>(nodes, i, length, top, base, distance);
-                length = top + 1;
-            }
+        unsigned length = 3;
+        for (unsigned m = 0; m < n && length <= enough; ++m) {
+            const unsigned distance = matches[m].distance;
+            const unsigned top = std::min<unsigned>(matches[m].length, enough);
+            const unsigned base = here + distance_cost(distance, long_low_bits);
+            if (top - length < 8)
+                relax_few_lengths<LATER>(nodes, i, length, top, base, distance);
+            else
+                relax_lengths<LATER>(nodes, i, length, top, base, distance);
+            length = top + 1;
         }
         ++p;
     }
-
     const unsigned expanded = p - begin;
     const unsigned top = std::min<unsigned>(expanded + LOOKAHEAD_BYTES, PARSE_NODES);
     unsigned last = expanded;

@@ -80,7 +80,7 @@ PACKED_API const char* packed_version(void);
  * needs, so a program that may run with a newer shared library allocates
  * with the functions. Any alignment is accepted. A work area needs no
  * initialisation and may be reused for any number of calls, one at a time. */
-#define PACKED_COMPRESS_WORK_BYTES 90320
+#define PACKED_COMPRESS_WORK_BYTES 107223
 #define PACKED_DECOMPRESS_WORK_BYTES 12574
 PACKED_API size_t packed_compress_work_bytes(void);
 PACKED_API size_t packed_decompress_work_bytes(void);
