@@ -204,56 +204,86 @@ inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsig
 }
 
 // The exact walk inside a run of `run` >= 4 bytes b at p. Of an earlier run
-// of b ending before e' and `length` long, the position `l` before its end
-// matches us for min(l, run) bytes, and the one exactly `run` before its end
-// matches on past both runs: so each run costs one step, and its positions
-// give whole families of lengths at once.
+// of b, the position l bytes before its end matches us for min(l, run)
+// bytes, and the one exactly `run` before its end matches on past both runs.
+// So while lengths up to our run's are still to be found, the walk steps
+// from run to run, each giving a whole family of lengths at once; after that
+// only the runs followed by the byte that follows ours can give more, and
+// those are found on the four-byte chain of their last three bytes and that
+// one. Inside a run, our own run gives its length at distance 1 (the
+// length-3 search found that), so the walk starts there.
 unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach, unsigned k,
                    unsigned max_length, unsigned enough, unsigned run, match* out, unsigned found) {
     const uint8_t b = here[0];
-    const uint32_t word = load32(here);
     unsigned best = found != 0 ? out[found - 1].length : 2;
-    uint16_t candidate;
-    if (here[-1] == b) {
-        // Our own run gives our run's length at distance 1 (the length-3
-        // search found that); go on from where it starts.
-        const uint16_t start = f.run_start[static_cast<uint16_t>(position - 1) & (CHAIN4_SLOTS - 1)];
-        if (static_cast<uint16_t>(position - start) >= reach) return found;
-        candidate = f.prev4[start & (CHAIN4_SLOTS - 1)];
-    } else {
-        candidate = f.head4[hash4(word)];
+    // The distance of the farthest run-exact position taken so far.
+    unsigned taken = 0;
+    if (here[-1] != b || run >= max_length) {
+        const uint32_t word = load32(here);
+        uint16_t candidate = f.head4[hash4(word)];
+        if (here[-1] == b) {  // past our own run
+            const uint16_t start = f.run_start[static_cast<uint16_t>(position - 1) & (CHAIN4_SLOTS - 1)];
+            if (static_cast<uint16_t>(position - start) >= reach) return found;
+            candidate = f.prev4[start & (CHAIN4_SLOTS - 1)];
+        }
+        for (unsigned last = 0;;) {
+            const unsigned distance = static_cast<uint16_t>(position - candidate);
+            if (distance <= last || distance > reach) return found;
+            last = distance;
+            const uint8_t* there = here - distance;
+            if (load32(there) != word) {  // another key in the slot
+                candidate = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
+                continue;
+            }
+            // The nearest position of a run with four bytes b is four before its end.
+            const unsigned offset = distance - 4;  // our distance to the run's end
+            const uint16_t start = f.run_start[candidate & (CHAIN4_SLOTS - 1)];
+            const unsigned start_distance = static_cast<uint16_t>(position - start);
+            const unsigned usable = std::min(start_distance, reach) - offset;  // its positions in reach
+            const unsigned shorter = std::min(usable, run - 1);
+            if (shorter > best) {
+                found = add_run_lengths(best, shorter, offset, k, out, found);
+                best = shorter;
+            }
+            if (usable >= run) {
+                const unsigned length =
+                    run + common_length(here + run, there + 4, max_length - run);  // there + 4: its end
+                if (length > best) {
+                    out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(offset + run)};
+                    best = length;
+                }
+            }
+            taken = offset + run;
+            if (best >= enough || start_distance >= reach) return found;
+            if (best >= run && run < max_length) break;
+            candidate = f.prev4[start & (CHAIN4_SLOTS - 1)];
+        }
     }
+    // Run ends followed by our run's next byte: three bytes b and that byte.
+    const uint32_t tail = load32(here + run - 3);
+    uint16_t candidate = f.head4[hash4(tail)];
     for (unsigned last = 0;;) {
         const unsigned distance = static_cast<uint16_t>(position - candidate);
-        if (distance <= last || distance > reach) break;
+        if (distance <= last || distance - 3 + run > reach) return found;
         last = distance;
         const uint8_t* there = here - distance;
-        if (load32(there) != word) {  // another key in the slot
-            candidate = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
-            continue;
-        }
-        // The nearest position of a run with four bytes b is four before its end.
-        const unsigned offset = distance - 4;  // our distance to the run's end
-        const uint16_t start = f.run_start[candidate & (CHAIN4_SLOTS - 1)];
-        const unsigned start_distance = static_cast<uint16_t>(position - start);
-        const unsigned usable = std::min(start_distance, reach) - offset;  // its positions in reach
-        const unsigned shorter = std::min(usable, run - 1);
-        if (shorter > best) {
-            found = add_run_lengths(best, shorter, offset, k, out, found);
-            best = shorter;
-        }
-        if (usable >= run) {
-            const unsigned length =
-                run + common_length(here + run, there + 4, max_length - run);  // there + 4: its end
-            if (length > best) {
-                out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(offset + run)};
-                best = length;
+        const uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
+        const unsigned exact =
+            distance - 3 + run;  // the distance of the position exactly `run` before the end
+        if (exact > taken && load32(there) == tail) {
+            const uint16_t start = f.run_start[candidate & (CHAIN4_SLOTS - 1)];
+            const unsigned start_distance = static_cast<uint16_t>(position - start);
+            if (std::min(start_distance, reach) >= exact) {
+                const unsigned length = run + common_length(here + run, there + 3, max_length - run);
+                if (length > best) {
+                    out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(exact)};
+                    best = length;
+                    if (best >= enough) return found;
+                }
             }
         }
-        if (best >= enough || start_distance >= reach) break;
-        candidate = f.prev4[start & (CHAIN4_SLOTS - 1)];
+        candidate = next;
     }
-    return found;
 }
 
 }  // namespace
@@ -274,7 +304,8 @@ unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p,
         if (distance <= last || distance > reach) return 0;  // no length-3 copy: no longer one either
         const uint8_t* there = here - distance;
         if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
-            const unsigned length = 3 + common_length(here + 3, there + 3, max_length - 3);
+            // Measured past `enough` only when more is asked for.
+            const unsigned length = enough <= 3 ? 3 : 3 + common_length(here + 3, there + 3, max_length - 3);
             out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
             if (length >= enough) return found;
             break;
