@@ -78,7 +78,7 @@ std::string read_input(const std::string& path, size_t max_bytes, bool start_onl
     std::string error;
     const int fd = open_input(path, error);
     if (fd < 0) return error;
-    uint8_t buffer[65536];
+    uint8_t buffer[IO_BLOCK_BYTES];
     for (;;) {
         const size_t wanted = start_only ? std::min(sizeof buffer, max_bytes - out.size()) : sizeof buffer;
         if (wanted == 0) break;
