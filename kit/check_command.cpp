@@ -88,7 +88,7 @@ int check_command(arguments args) {
 
     std::printf("%s: sound, %zu bytes\n\n", path->string().c_str(), file.size());
     print_table(report);
-    if (std::fflush(stdout) != 0) return fail("stdout", "cannot write");
+    if (int rc = finish_standard_output(); rc >= 0) return rc;
     return stadium_found ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;
 }
 

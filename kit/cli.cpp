@@ -130,6 +130,10 @@ void report_done(const command_line& cl, const std::string& file, const std::str
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, shown_path(file).c_str(), what.c_str());
 }
 
+int finish_standard_output() {
+    return std::fflush(stdout) == 0 ? -1 : fail(shown_path("-"), "cannot write");
+}
+
 int usage_error(std::string_view usage, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\n\n%.*s", PROGRAM, problem.c_str(), static_cast<int>(usage.size()),
                  usage.data());

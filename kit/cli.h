@@ -53,6 +53,11 @@ int fail(const std::string& file, const std::string& what);
 // "stadium-kit: FILE: WHAT", unless -q was given.
 void report_done(const command_line& cl, const std::string& file, const std::string& what);
 
+// Pushes out what a command printed on stdout. Returns -1, or 1 after
+// "stadium-kit: standard output: cannot write" when it could not be written
+// (a full disk, a closed pipe).
+int finish_standard_output();
+
 // Prints the problem and the usage text on stderr and returns 2.
 int usage_error(std::string_view usage, const std::string& problem);
 

@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 1> FLAGS = {QUIET_OPTION};
 
 int print_name(const std::string& dir, const stadium_lookup& found) {
     print_stadium_lookup(found);
-    if (std::fflush(stdout) != 0) return fail("stdout", "cannot write");
+    if (int rc = finish_standard_output(); rc >= 0) return rc;
     if (!found.master) return fail(dir, no_master_file_text(found));
     return EXIT_SUCCESS_CODE;
 }

@@ -111,7 +111,7 @@ int preview_command(arguments args) {
 
     const std::string table = packed_size_table(packed);
     std::fwrite(table.data(), 1, table.size(), stdout);
-    if (std::fflush(stdout) != 0) return fail("stdout", "cannot write");
+    if (int rc = finish_standard_output(); rc >= 0) return rc;
     const std::vector<unsigned> over = views_over_limit(packed);
     for (unsigned v : over) fail(input, over_limit_text(packed, v));
     if (!over.empty()) return EXIT_FAILURE_CODE;

@@ -175,6 +175,21 @@ TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
     }
 }
 
+TEST(conventions, a_table_that_cannot_be_written_to_standard_output_is_a_failure) {
+    scratch_dir dir;
+    write_view_file_game(dir.path());
+    write_panorama_png(dir.path());
+    const std::string game = quote((dir / "game").string());
+    for (const std::string& command :
+         {"check " + game, "name " + game,
+          "preview -q " + quote((dir / "in.png").string()) + " " + quote((dir / "out").string())}) {
+        SCOPED_TRACE(command);
+        const run_result r = run_shell(quote(kit_program()) + " " + command + " >/dev/full");
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("stadium-kit: standard output: cannot write"), std::string::npos) << r.err;
+    }
+}
+
 TEST(conventions, binary_data_goes_to_a_terminal_only_with_force) {
     if (run_shell("command -v script").exit_code != 0) GTEST_SKIP() << "no script(1) to give a terminal";
     scratch_dir dir;
