@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "kit/host_io.h"
+#include "platform/signals.h"
 
 namespace kit {
 
@@ -137,8 +138,13 @@ std::string output_file::open(const std::string& path) {
     }
     const bool replacing = stat(path.c_str(), &st) == 0;
     std::string pattern = temporary_pattern(path);
+    // Ctrl+C or a kill while the file is written removes it, as a failure would.
+    hold_ending_signals();
     fd_ = create_temporary(pattern, replacing ? path.c_str() : nullptr);
-    if (fd_ < 0) return "cannot create: " + describe_errno(errno);
+    const int create_error = errno;
+    if (fd_ >= 0) remove_on_ending_signal(pattern.c_str());
+    release_ending_signals();
+    if (fd_ < 0) return "cannot create: " + describe_errno(create_error);
     owns_fd_ = true;
     temporary_ = pattern;
     return "";
@@ -194,6 +200,7 @@ std::string output_file::commit() {
             return "cannot create: " + describe_errno(e);
         }
         temporary_.clear();
+        remove_on_ending_signal(nullptr);
     }
     committed_ = true;
     return "";
@@ -206,6 +213,7 @@ void output_file::discard() {
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
+        remove_on_ending_signal(nullptr);
     }
     committed_ = true;  // nothing left to clean up
 }

@@ -9,8 +9,8 @@
 namespace kit {
 
 // Standard input and output carry bytes as they are (Windows opens them in
-// text mode), and a closed pipe on standard output is a failed write,
-// reported like any other, not the end of the program.
+// text mode), and a closed pipe on standard output or a file size limit is
+// a failed write, reported like any other, not the end of the program.
 void prepare_standard_streams();
 
 // An existing file opened in binary mode for reading, or for writing without

@@ -3,13 +3,12 @@
 #include <unistd.h>
 #include <cstring>
 
-#include "platform/dos_path.h"
 #include "platform/ending_signals.h"
 
 namespace {
 
 // The file to remove, shared with the handler; armed only once the path is whole.
-char doomed_path[HOST_PATH_BYTES];
+char doomed_path[DOOMED_PATH_BYTES];
 volatile sig_atomic_t doomed_armed = 0;
 struct sigaction saved_actions[ENDING_SIGNAL_COUNT];
 bool handlers_installed = false;
@@ -42,8 +41,8 @@ void remove_on_ending_signal(const char* path) {
         handlers_installed = false;
         return;
     }
-    std::strncpy(doomed_path, path, sizeof doomed_path - 1);
-    doomed_path[sizeof doomed_path - 1] = '\0';
+    if (std::strlen(path) >= sizeof doomed_path) return;
+    std::memcpy(doomed_path, path, std::strlen(path) + 1);
     doomed_armed = 1;
     if (handlers_installed) return;
     struct sigaction action = {};

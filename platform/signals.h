@@ -8,9 +8,13 @@
 void ignore_write_signals();
 
 // From now until the next call, an ending signal first removes the file at
-// this host path, then ends the program as it would have. nullptr: no file.
-// Call with the ending signals held, so that the file and the name agree.
+// this host path, then ends the program as it would have. nullptr: no file;
+// nor is a path longer than DOOMED_PATH_BYTES - 1 removed, as a shortened
+// one could name another file. Call with the ending signals held, so that
+// the file and the name agree.
 void remove_on_ending_signal(const char* path);
+// Room for the kit's outputs, whose paths are the user's, not the game's.
+inline constexpr unsigned DOOMED_PATH_BYTES = 4096;
 
 // Holds back the ending signals (they wait, and arrive at the release), so
 // that a file and what the signal handler knows of it change together.

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdio>
+
+#include "platform/signals.h"
 
 namespace kit {
 
@@ -22,7 +23,8 @@ mode_t default_file_mode() {
 }  // namespace
 
 void prepare_standard_streams() {
-    std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit, too, is then a failed write, reported and cleaned up.
+    ignore_write_signals();
 }
 
 int open_for_reading(const char* path) {

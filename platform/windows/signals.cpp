@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "platform/dos_path.h"
-
 // Windows has no signals for a closed pipe or a file size limit: failed
 // writes already show as such. Ctrl+C, Ctrl+Break and a closed console come
 // to a handler on a thread of their own; holding the ending signals makes
@@ -14,7 +12,7 @@
 namespace {
 
 SRWLOCK held = SRWLOCK_INIT;
-char doomed_path[HOST_PATH_BYTES];
+char doomed_path[DOOMED_PATH_BYTES];
 bool doomed_armed = false;
 bool handler_installed = false;
 
@@ -33,8 +31,8 @@ void ignore_write_signals() {}
 void remove_on_ending_signal(const char* path) {
     doomed_armed = false;
     if (!path) return;
-    std::strncpy(doomed_path, path, sizeof doomed_path - 1);
-    doomed_path[sizeof doomed_path - 1] = '\0';
+    if (std::strlen(path) >= sizeof doomed_path) return;
+    std::memcpy(doomed_path, path, std::strlen(path) + 1);
     doomed_armed = true;
     if (!handler_installed) handler_installed = SetConsoleCtrlHandler(on_ending_event, TRUE) != 0;
 }
