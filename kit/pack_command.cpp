@@ -66,8 +66,14 @@ int pack_command(arguments args) {
         const fs::path master(master_path);
         plan = palette_plan::write;
         palette_path = master.parent_path() / (master.stem().string() + PALETTE_EXTENSION);
-        if (auto existing = palette_beside_master(master)) {
-            palette_path = *existing;
+        const auto existing = palette_beside_master(master);
+        if (existing) palette_path = *existing;
+        // MASTER.pal: the palette would replace the master file just written.
+        if (palette_path.lexically_normal() == master.lexically_normal() ||
+            same_file(palette_path.string(), master_path))
+            return fail(master_path, "is named as its own palette " + palette_path.filename().string() +
+                                         "; name the master file NAME.sdm, or use --no-palette");
+        if (existing) {
             palette old;
             if (load_palette_file(existing->string(), old).empty() &&
                 vga_palette_bytes(old) == picture.game_palette)

@@ -87,6 +87,35 @@ TEST(palette_commands, pack_keeps_a_palette_with_other_colours_unless_forced) {
     EXPECT_NE(r.err.find("already the same"), std::string::npos) << r.err;
 }
 
+TEST(palette_commands, pack_refuses_a_master_file_named_as_its_own_palette) {
+    // NAME.pal beside NAME.pal is the master file itself: writing the palette
+    // would replace the master file just written.
+    struct name_case {
+        const char* master;
+        bool exists;  // an earlier master file of that name, replaced with -f
+    };
+    const name_case cases[] = {{"WOOD.pal", false}, {"WOOD.pal", true}, {"WOOD.PAL", true}};
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(std::string(c.master) + (c.exists ? ", existing" : ""));
+        scratch_dir dir;
+        write_png_fixture(dir / "in.png", png_kind::palette8_short, PANORAMA_WIDTH, BAND_END_ROW,
+                          below_short_palette);
+        const std::vector<uint8_t> old = {1, 2, 3};
+        if (c.exists) write_file(dir / c.master, old);
+        run_result r = run_kit({"pack", "-f", (dir / "in.png").string(), (dir / c.master).string()});
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("--no-palette"), std::string::npos) << r.err;
+        const std::vector<std::string> before =
+            c.exists ? std::vector<std::string>{c.master, "in.png"} : std::vector<std::string>{"in.png"};
+        EXPECT_EQ(fixture::entry_names(dir.path()), before);
+        EXPECT_EQ(read_file_or_empty(dir / c.master), c.exists ? old : std::vector<uint8_t>{});
+
+        r = run_kit({"pack", "-f", "--no-palette", (dir / "in.png").string(), (dir / c.master).string()});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_GT(read_file(dir / c.master).size(), 768u);
+    }
+}
+
 TEST(palette_commands, grayscale_picture_writes_no_palette) {
     scratch_dir dir;
     write_png_fixture(dir / "gray.png", png_kind::gray8, PANORAMA_WIDTH, BAND_END_ROW, below_short_palette);
