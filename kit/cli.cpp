@@ -96,6 +96,12 @@ command_line parse_command_line(std::span<char* const> args, std::span<const std
             value = arg.substr(eq + 1);
             has_value = true;
         }
+        std::vector<std::string> unused;
+        if (has_value && (accepted(flag_options, name) || expand_short_flags(name, flag_options, unused) ||
+                          name == "--help" || name == "-h")) {
+            problem("option " + std::string(name) + " takes no value");
+            continue;
+        }
         if (!accepted(value_options, name)) {
             std::vector<std::string_view> known(value_options.begin(), value_options.end());
             known.insert(known.end(), flag_options.begin(), flag_options.end());

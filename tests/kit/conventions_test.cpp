@@ -221,6 +221,8 @@ TEST(conventions, usage_messages_name_what_is_missing_or_meant) {
         {{"compres", "a", "b"}, "did you mean \"compress\"?"},
         {{"veiws", "a", "b"}, "did you mean \"views\"?"},
         {{"pack", "--forse", "a", "b"}, "did you mean --force?"},
+        {{"pack", "--force=yes", "a", "b"}, "option --force takes no value"},
+        {{"unpack", "-fq=1", "a", "b"}, "option -fq takes no value"},
         {{"check", "a", "b"}, "\"b\" is one too many"},
     };
     for (const usage_case& c : cases) {
