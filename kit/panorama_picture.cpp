@@ -11,6 +11,11 @@ std::string load_panorama_picture(const std::string& path, panorama_picture& out
     out = panorama_picture{};
     std::vector<uint8_t> png;
     if (std::string error = read_file(path, MAX_PNG_FILE_BYTES, png); !error.empty()) return error;
+    return panorama_from_png(png, out);
+}
+
+std::string panorama_from_png(std::span<const uint8_t> png, panorama_picture& out) {
+    out = panorama_picture{};
     if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty()) return other;
     indexed_picture picture;
     if (std::string error = read_indexed_png(png, picture); !error.empty()) return error;

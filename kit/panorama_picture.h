@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,7 @@ struct panorama_picture {
 
 // Returns an error text ("" on success) that says what was found.
 std::string load_panorama_picture(const std::string& path, panorama_picture& out);
+// The same from a PNG already read (standard input cannot be read twice).
+std::string panorama_from_png(std::span<const uint8_t> png, panorama_picture& out);
 
 }  // namespace kit

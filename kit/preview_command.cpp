@@ -57,10 +57,9 @@ int read_source(const std::string& path, const std::string* palette_given, sourc
     if (std::string error = read_file(path, MAX_PNG_FILE_BYTES, head); !error.empty())
         return fail(path, error);
     if (looks_like_png(head)) {
-        head.clear();
         panorama_picture picture;
-        if (std::string error = load_panorama_picture(path, picture); !error.empty())
-            return fail(path, error);
+        if (std::string error = panorama_from_png(head, picture); !error.empty()) return fail(path, error);
+        head.clear();
         out.pixels = std::move(picture.pixels);
         if (!palette_given && !picture.game_palette.empty()) {
             out.colours.file = path;

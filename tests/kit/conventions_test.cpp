@@ -153,6 +153,28 @@ TEST(conventions, an_output_that_is_the_input_is_refused_even_with_force) {
     }
 }
 
+TEST(conventions, an_input_file_may_come_through_standard_input_as_minus) {
+    for (const writer_case& c : writer_cases()) {
+        if (c.name == std::string("views")) continue;  // its input here is a game directory
+        SCOPED_TRACE(c.name);
+        scratch_dir by_name, by_pipe;
+        c.set_up(by_name.path());
+        const std::vector<std::string> args = in_dir(c.args, by_name.path());
+        const run_result named = run_kit(args);
+        ASSERT_EQ(named.exit_code, 0) << named.err;
+
+        std::vector<std::string> piped_args = in_dir(c.args, by_pipe.path());
+        piped_args[1] = "-";
+        std::string line = quote(kit_program());
+        for (const std::string& a : piped_args) line += " " + quote(a);
+        const run_result piped = run_shell(line + " < " + quote(args[1]));
+        EXPECT_EQ(piped.exit_code, 0) << piped.err;
+        EXPECT_EQ(piped.out, named.out);
+        for (const std::string& o : c.outputs)
+            EXPECT_EQ(read_file_or_empty(by_pipe / o), read_file(by_name / o)) << o;
+    }
+}
+
 TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
     for (const writer_case& c : writer_cases()) {
         SCOPED_TRACE(c.name);
