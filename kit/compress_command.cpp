@@ -81,9 +81,9 @@ int compress_command(arguments args) {
     std::string error;
     if (ends.reader.error != 0) return fail(input_path, "cannot read: " + describe_errno(ends.reader.error));
     if (st == packed::status::output_failed || ends.out.failed())
-        return fail(output_path, "cannot write: " + ends.out.error_text());
+        return fail(shown_path(output_path), "cannot write: " + ends.out.error_text());
     if (st != packed::status::ok) return fail(input_path, packed::status_text(st));
-    if (error = ends.out.commit(); !error.empty()) return fail(output_path, error);
+    if (error = ends.out.commit(); !error.empty()) return fail(shown_path(output_path), error);
     report_done(
         cl, output_path,
         with_commas(ends.reader.bytes) + " bytes packed into " + with_commas(ends.writer.bytes) + " bytes");

@@ -49,9 +49,9 @@ int decompress_command(arguments args) {
         return fail(input_path, std::string(packed::status_text(st)) + "; nothing written");
     }
     if (st == packed::status::output_failed || ends.out.failed())
-        return fail(output_path, "cannot write: " + ends.out.error_text());
+        return fail(shown_path(output_path), "cannot write: " + ends.out.error_text());
     // What was decoded before a fault is kept: it is all the user can recover.
-    if (error = ends.out.commit(); !error.empty()) return fail(output_path, error);
+    if (error = ends.out.commit(); !error.empty()) return fail(shown_path(output_path), error);
     if (ends.reader.error != 0)
         return fail(input_path, "cannot read: " + describe_errno(ends.reader.error) + "; " +
                                     std::to_string(ends.writer.bytes) + " bytes recovered");

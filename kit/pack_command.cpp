@@ -89,7 +89,7 @@ int pack_command(arguments args) {
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
     if (std::string error = write_whole_file(master_path, packed_master.bytes); !error.empty())
-        return fail(master_path, error);
+        return fail(shown_path(master_path), error);
     if (plan == palette_plan::write)
         if (std::string error = write_whole_file(palette_path.string(), picture.game_palette); !error.empty())
             return fail(palette_path.string(), error);

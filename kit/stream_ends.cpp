@@ -19,7 +19,7 @@ int stream_ends::open(const std::string& input_path, const std::string& output_p
     }
     if (error = out.open(output_path); !error.empty()) {
         close();
-        return fail(output_path, error);
+        return fail(shown_path(output_path), error);
     }
     return -1;
 }

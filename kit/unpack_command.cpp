@@ -82,7 +82,7 @@ int unpack_command(arguments args) {
             !error.empty())
             return fail(picture_path, error);
         if (std::string error = write_whole_file(picture_path, png); !error.empty())
-            return fail(picture_path, error);
+            return fail(shown_path(picture_path), error);
     }
     if (panorama.code != packed::status::ok)
         return fail(

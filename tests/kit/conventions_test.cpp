@@ -212,6 +212,22 @@ TEST(conventions, a_table_that_cannot_be_written_to_standard_output_is_a_failure
     }
 }
 
+TEST(conventions, a_file_that_cannot_be_written_to_standard_output_is_named_as_such) {
+    for (const writer_case& c : writer_cases()) {
+        if (c.outputs.size() != 1) continue;  // views and preview write into a directory
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        c.set_up(dir.path());
+        std::vector<std::string> args = in_dir(c.args, dir.path());
+        args.back() = "-";
+        std::string line = quote(kit_program());
+        for (const std::string& a : args) line += " " + quote(a);
+        const run_result r = run_shell(line + " >/dev/full");
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("stadium-kit: standard output: cannot write"), std::string::npos) << r.err;
+    }
+}
+
 TEST(conventions, binary_data_goes_to_a_terminal_only_with_force) {
     if (run_shell("command -v script").exit_code != 0) GTEST_SKIP() << "no script(1) to give a terminal";
     scratch_dir dir;
