@@ -172,6 +172,13 @@ int check_command_line(const command_line& cl, std::string_view usage,
     return -1;
 }
 
+int refuse_minus_directory(std::string_view usage, const std::string& path, std::string_view argument_name) {
+    if (path != "-") return -1;
+    return usage_error(usage,
+                       std::string(argument_name) +
+                           " is a directory, not standard input or output (\"./-\" names one called -)");
+}
+
 std::string_view near_miss(std::string_view word, std::span<const std::string_view> candidates) {
     std::string_view best;
     size_t best_distance = 3;  // more than two slips is not a near miss

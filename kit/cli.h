@@ -71,6 +71,11 @@ int show_help(std::string_view usage);
 int check_command_line(const command_line& cl, std::string_view usage,
                        std::initializer_list<std::string_view> positional_names, size_t optional_count = 0);
 
+// A directory argument cannot be "-", which elsewhere is standard input or
+// output. Returns -1 when path is another name; otherwise the usage error's
+// status, after the message.
+int refuse_minus_directory(std::string_view usage, const std::string& path, std::string_view argument_name);
+
 // The closest of candidates to word when it is a near miss (a slip of one
 // or two letters), else "".
 std::string_view near_miss(std::string_view word, std::span<const std::string_view> candidates);

@@ -49,6 +49,7 @@ constexpr std::string_view DEMO_NAME = "DEMO";
 int demo_command(arguments args) {
     command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
     if (int rc = check_command_line(cl, USAGE, {"DIR"}); rc >= 0) return rc;
+    if (int rc = refuse_minus_directory(USAGE, cl.positional[0], "DIR"); rc >= 0) return rc;
     const fs::path dir = cl.positional[0];
     const std::string name = cl.option("--name") ? *cl.option("--name") : std::string(DEMO_NAME);
     if (std::string problem = portable_name_problem(name); !problem.empty())

@@ -45,6 +45,7 @@ constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 int views_command(arguments args) {
     command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
     if (int rc = check_command_line(cl, USAGE, {"VIEWFILE.cpd", "OUTDIR"}); rc >= 0) return rc;
+    if (int rc = refuse_minus_directory(USAGE, cl.positional[1], "OUTDIR"); rc >= 0) return rc;
     auto path = resolve_view_file(cl.positional[0]);
     if (!path) return fail(cl.positional[0], "no stadiums/stadium.cpd in this directory");
     const fs::path out_dir = cl.positional[1];

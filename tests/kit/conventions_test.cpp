@@ -261,6 +261,9 @@ TEST(conventions, usage_messages_name_what_is_missing_or_meant) {
         {{"pack", "--forse", "a", "b"}, "did you mean --force?"},
         {{"pack", "--force=yes", "a", "b"}, "option --force takes no value"},
         {{"unpack", "-fq=1", "a", "b"}, "option -fq takes no value"},
+        {{"views", "a", "-"}, "OUTDIR is a directory, not standard input or output"},
+        {{"preview", "a", "-"}, "OUTDIR is a directory, not standard input or output"},
+        {{"demo", "-"}, "DIR is a directory, not standard input or output"},
         {{"check", "a", "b"}, "\"b\" is one too many"},
     };
     for (const usage_case& c : cases) {
