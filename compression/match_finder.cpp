@@ -9,25 +9,6 @@
 #include "compression/common_length.h"
 
 namespace packed::encoder {
-namespace {
-
-// Bytes a run-skip looks back per step.
-constexpr unsigned RUN_SCAN_LIMIT = 256;
-
-// Number of bytes equal to b just before p, up to limit.
-inline unsigned run_before(const uint8_t* p, uint8_t b, unsigned limit) {
-    const uint64_t pattern = 0x0101010101010101ull * b;
-    unsigned n = 0;
-    while (n + 8 <= limit) {
-        const uint64_t x = detail::load_le64(p - n - 8);
-        if (x != pattern) return n + detail::equal_trailing_bytes(x, pattern);
-        n += 8;
-    }
-    while (n < limit && p[-1 - static_cast<int>(n)] == b) ++n;
-    return n;
-}
-
-}  // namespace
 
 void finder_reset(match_finder& f) {
     // An entry of 0xFFFF at input position 0 reads as a distance beyond
@@ -75,15 +56,12 @@ template void finder_advance<true>(match_finder&, const search_window&, uint32_t
 
 namespace {
 
-// The chain walk of find_matches. Flat areas (`run` != 0) need the run
-// jumps; everything else gets a loop without them.
-// Inlined into each search: as a call of its own it cost 10% more.
-template <bool IN_RUN>
+// The chain walk outside runs. Inlined into each search: as a call of its
+// own it cost 10% more.
 [[gnu::always_inline]] inline unsigned walk_chain(const match_finder& f, const uint8_t* here,
                                                   uint16_t position, unsigned reach, unsigned max_length,
-                                                  unsigned max_chain, unsigned nice_length, unsigned run,
-                                                  match* out, unsigned found, unsigned capacity) {
-    const uint8_t b = here[0];
+                                                  unsigned max_chain, unsigned nice_length, match* out,
+                                                  unsigned found, unsigned capacity) {
     const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
     unsigned best = found != 0 ? out[found - 1].length : 3;
     unsigned last_distance = 0;
@@ -93,7 +71,7 @@ template <bool IN_RUN>
         if (distance <= last_distance || distance > reach) break;
         last_distance = distance;
         const uint8_t* there = here - distance;
-        uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
+        const uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
         // Only a candidate that also agrees on the byte just past the best
         // length so far can be longer: most fail that one test. For the rest
         // one 8-byte comparison settles most lengths without a branch per byte.
@@ -109,19 +87,6 @@ template <bool IN_RUN>
                 if (length >= nice_length || found == capacity) break;
             }
         }
-        if (IN_RUN && there[0] == b && there[1] == b && there[2] == b) {
-            const unsigned their_run = 3 + common_length(there + 3, there + 2, run - 2);  // capped at run + 1
-            if (their_run != run) {
-                // How far this run reaches back (a bounded look; a longer
-                // run is simply met again on a later step).
-                const unsigned limit = std::min(reach - distance, RUN_SCAN_LIMIT);
-                const unsigned back = run_before(there, b, limit);
-                if (their_run < run && back >= run - their_run)
-                    next = static_cast<uint16_t>(candidate - (run - their_run));
-                else if (back != 0)
-                    next = f.prev4[static_cast<uint16_t>(candidate - back) & (CHAIN4_SLOTS - 1)];
-            }
-        }
         candidate = next;
     }
     return found;
@@ -129,45 +94,12 @@ template <bool IN_RUN>
 
 }  // namespace
 
-unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
-                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity) {
-    if (max_length < 3) return 0;
-    finder_advance_inline(f, w, p);
-    const uint8_t* here = w.bytes + p;
-    const auto position = static_cast<uint16_t>(w.base + p);
-    const unsigned reach = p < w.dictionary ? p : w.dictionary;
-    if (nice_length > max_length) nice_length = max_length;
-
-    // Inside flat areas every position of every earlier run of the same byte
-    // sits on the chain. Of each such run only the position whose run has
-    // exactly our length can beat a copy of our run, so the walk jumps
-    // there, and past the rest of the run.
-    const uint8_t b = here[0];
-    const unsigned run =
-        here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
-
-    // The latest position with our three-byte key is the nearest length-3
-    // copy, if its bytes agree (another key may share the slot). Every
-    // genuine candidate on the four-byte chain is at least as far away, so
-    // the list stays in order of distance.
-    unsigned found = 0;
-    const unsigned distance = static_cast<uint16_t>(position - f.head3[hash3(here)]);
-    if (distance != 0 && distance <= reach) {
-        const unsigned length = common_length(here, here - distance, max_length);
-        if (length >= 3) {
-            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-            if (length >= nice_length || found == capacity) return found;
-        }
-    }
-    if (max_length < 4) return found;
-    if (run != 0)
-        return walk_chain<true>(f, here, position, reach, max_length, max_chain, nice_length, run, out, found,
-                                capacity);
-    return walk_chain<false>(f, here, position, reach, max_length, max_chain, nice_length, 0, out, found,
-                             capacity);
-}
-
 namespace {
+
+// The low bits of a long copy's distance: the dictionary code.
+inline unsigned long_low_bits(const search_window& w) {
+    return static_cast<unsigned>(std::countr_zero(w.dictionary)) - 6;
+}
 
 // The distances at which a long copy's distance code gets longer, for
 // dictionary code k: the ends of the runs of equal code lengths.
@@ -213,7 +145,8 @@ inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsig
 // one. Inside a run, our own run gives its length at distance 1 (the
 // length-3 search found that), so the walk starts there.
 unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach, unsigned k,
-                   unsigned max_length, unsigned enough, unsigned run, match* out, unsigned found) {
+                   unsigned max_length, unsigned enough, unsigned run, unsigned max_steps, match* out,
+                   unsigned found, unsigned capacity) {
     const uint8_t b = here[0];
     unsigned best = found != 0 ? out[found - 1].length : 2;
     // The distance of the farthest run-exact position taken so far.
@@ -228,7 +161,10 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
         }
         for (unsigned last = 0;;) {
             const unsigned distance = static_cast<uint16_t>(position - candidate);
-            if (distance <= last || distance > reach) return found;
+            if (distance <= last || distance > reach || max_steps-- == 0) return found;
+            // A step lists at most a family and one more; a list as long as
+            // the lengths never runs out.
+            if (capacity - found < std::min(DISTANCE_STEPS + 2, max_length - best)) return found;
             last = distance;
             const uint8_t* there = here - distance;
             if (load32(there) != word) {  // another key in the slot
@@ -264,7 +200,8 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
     uint16_t candidate = f.head4[hash4(tail)];
     for (unsigned last = 0;;) {
         const unsigned distance = static_cast<uint16_t>(position - candidate);
-        if (distance <= last || distance - 3 + run > reach) return found;
+        if (distance <= last || distance - 3 + run > reach || max_steps-- == 0 || found == capacity)
+            return found;
         last = distance;
         const uint8_t* there = here - distance;
         const uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
@@ -287,6 +224,41 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
 }
 
 }  // namespace
+
+unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
+                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity) {
+    if (max_length < 3) return 0;
+    finder_advance_inline(f, w, p);
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < w.dictionary ? p : w.dictionary;
+    if (nice_length > max_length) nice_length = max_length;
+
+    // Inside flat areas every position of every earlier run of the same byte
+    // sits on the chain: there the walk goes from run to run.
+    const uint8_t b = here[0];
+    const unsigned run =
+        here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
+
+    // The latest position with our three-byte key is the nearest length-3
+    // copy, if its bytes agree (another key may share the slot). Every
+    // genuine candidate on the four-byte chain is at least as far away, so
+    // the list stays in order of distance.
+    unsigned found = 0;
+    const unsigned distance = static_cast<uint16_t>(position - f.head3[hash3(here)]);
+    if (distance != 0 && distance <= reach) {
+        const unsigned length = common_length(here, here - distance, max_length);
+        if (length >= 3) {
+            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+            if (length >= nice_length || found == capacity) return found;
+        }
+    }
+    if (max_length < 4 || reach == 0) return found;  // and the walks may read the byte before p
+    if (run >= 4)
+        return walk_runs(f, here, position, reach, long_low_bits(w), max_length, nice_length, run, max_chain,
+                         out, found, capacity);
+    return walk_chain(f, here, position, reach, max_length, max_chain, nice_length, out, found, capacity);
+}
 
 unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
                             unsigned enough, unsigned max_chain, match* out, unsigned capacity) {
@@ -317,10 +289,9 @@ unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p,
     const unsigned run =
         here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
     if (run >= 4)
-        return walk_runs(f, here, position, reach, std::countr_zero(w.dictionary) - 6, max_length, enough,
-                         run, out, found);
-    return walk_chain<false>(f, here, position, reach, max_length, max_chain, enough, 0, out, found,
-                             capacity);
+        return walk_runs(f, here, position, reach, long_low_bits(w), max_length, enough, run, max_chain, out,
+                         found, capacity);
+    return walk_chain(f, here, position, reach, max_length, max_chain, enough, out, found, capacity);
 }
 
 }  // namespace packed::encoder

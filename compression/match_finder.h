@@ -140,15 +140,15 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
         if constexpr (EXACT) {
             prev3[position & (CHAIN4_SLOTS - 1)] = head3[h3];
             prev2[position & (SHORT_REACH - 1)] = head2[h2];
-            if (p == 0 || bytes[p] != bytes[p - 1]) start = position;
-            if (static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS)
-                start = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
-            run_start[position & (CHAIN4_SLOTS - 1)] = start;
         }
+        if (p == 0 || bytes[p] != bytes[p - 1]) start = position;
+        if (static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS)
+            start = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
+        run_start[position & (CHAIN4_SLOTS - 1)] = start;
         head3[h3] = position;
         head2[h2] = position;
     }
-    if constexpr (EXACT) f.last_run_start = start;
+    f.last_run_start = start;
 }
 
 // finder_advance for the usual call: a few positions, all with four bytes
