@@ -46,19 +46,22 @@ inline constexpr unsigned LITERAL_TOKEN_BITS = 1 +
 inline constexpr unsigned ROUND_START_BITS = REFILL_BITS - LONGEST_COPY_TOKEN_BITS;
 // The literals a round takes before its copy: binary literals two at once
 // without a branch, coded ones one by one. Their bits, the flag after them
-// and the length code (looked up before the refill, see decode_fast) must
-// be among the bits a round starts with.
+// and the length code (looked up before the refill, see decode_rounds)
+// must be among the bits a round starts with.
 template <bool CODED>
 inline constexpr unsigned ROUND_LITERALS = CODED ? 1 : 2;
 template <bool CODED>
-inline constexpr unsigned ROUND_LOOKAHEAD_BITS =
-    ROUND_LITERALS<CODED>* LITERAL_TOKEN_BITS<CODED> + 1 + format::MAX_LENGTH_CODE_BITS;
+constexpr unsigned round_lookahead_bits() {
+    return ROUND_LITERALS<CODED> * LITERAL_TOKEN_BITS<CODED> + LENGTH_INDEX_BITS;
+}
 
+// LENGTH_INDEX_BITS: the copy's flag and the longest length code.
+static_assert(LENGTH_INDEX_BITS == 1 + format::MAX_LENGTH_CODE_BITS);
 static_assert(LONGEST_COPY_TOKEN_BITS == 30 && LITERAL_TOKEN_BITS<true> == 14 &&
               LITERAL_TOKEN_BITS<false> == 9);
 static_assert(REFILL_BITS >= LONGEST_COPY_TOKEN_BITS, "one refill holds any copy token");
-static_assert(ROUND_LOOKAHEAD_BITS<false> <= ROUND_START_BITS &&
-                  ROUND_LOOKAHEAD_BITS<true> <= ROUND_START_BITS,
+static_assert(round_lookahead_bits<false>() <= ROUND_START_BITS &&
+                  round_lookahead_bits<true>() <= ROUND_START_BITS,
               "a round's literals and its length code are in hand when the round starts");
 
 // A copy writes whole 8-byte words (see copy_match): two at least, and a
@@ -277,14 +280,16 @@ token_result decode_checked_token(bit_reader& in, uint8_t* out, std::size_t& pos
 // otherwise a copy. The copy's length code is looked up before the refill,
 // so that the look-up does not wait for the load. The reader and position
 // are copied into locals: the output stores would otherwise force the
-// compiler to reload them after every byte.
-template <bool CODED>
+// compiler to reload them after every byte. The dictionary size code D is
+// a constant of each copy of the loop: its length table then has a fixed
+// address, which spares the loop a register and a few instructions a copy
+// (3 % faster).
+template <bool CODED, unsigned D>
 [[gnu::always_inline]] inline token_result decode_rounds(bit_reader& reader, uint8_t* out,
-                                                         std::size_t& position, std::size_t start_limit,
-                                                         unsigned dictionary_code) {
+                                                         std::size_t& position, std::size_t start_limit) {
     bit_reader in = reader;
     std::size_t pos = position;
-    const length_entry* const lengths = length_table(dictionary_code);
+    const length_entry* const lengths = length_table(D);
     const uint8_t* const last_refill = in.end - 8;  // the caller has 8 bytes buffered
     token_result r = token_result::decoded;
     in.refill_wide();
@@ -306,6 +311,21 @@ template <bool CODED>
     return r;
 }
 
+template <bool CODED>
+[[gnu::always_inline]] inline token_result decode_rounds_of(bit_reader& reader, uint8_t* out,
+                                                            std::size_t& position, std::size_t start_limit,
+                                                            unsigned dictionary_code) {
+    static_assert(format::MIN_DICTIONARY_CODE == 4 && format::MAX_DICTIONARY_CODE == 6);
+    switch (dictionary_code) {
+        case 4:
+            return decode_rounds<CODED, 4>(reader, out, position, start_limit);
+        case 5:
+            return decode_rounds<CODED, 5>(reader, out, position, start_limit);
+        default:
+            return decode_rounds<CODED, 6>(reader, out, position, start_limit);
+    }
+}
+
 // The loop is a chain of shifts by amounts read from the stream. On x86-64
 // the baseline instruction set shifts only by the one count register, so
 // that every shift costs a move or two; BMI2's shifts take any register.
@@ -316,7 +336,7 @@ template <bool CODED>
 [[gnu::target("bmi2")]] token_result decode_rounds_bmi2(bit_reader& reader, uint8_t* out,
                                                         std::size_t& position, std::size_t start_limit,
                                                         unsigned dictionary_code) {
-    return decode_rounds<CODED>(reader, out, position, start_limit, dictionary_code);
+    return decode_rounds_of<CODED>(reader, out, position, start_limit, dictionary_code);
 }
 
 inline bool has_bmi2() {
@@ -331,7 +351,7 @@ token_result decode_fast(bit_reader& reader, uint8_t* out, std::size_t& position
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
     if (has_bmi2()) return decode_rounds_bmi2<CODED>(reader, out, position, start_limit, dictionary_code);
 #endif
-    return decode_rounds<CODED>(reader, out, position, start_limit, dictionary_code);
+    return decode_rounds_of<CODED>(reader, out, position, start_limit, dictionary_code);
 }
 
 }  // namespace packed::detail
