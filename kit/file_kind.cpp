@@ -5,6 +5,7 @@
 #include "kit/palette.h"
 #include "kit/png_io.h"
 #include "kit/portable_name.h"
+#include "kit/view_file.h"
 #include "stadium_files/stadium_name.h"
 #include "stadium_files/view_file_layout.h"
 
@@ -49,12 +50,6 @@ const char* readers(file_kind kind) {
 }
 
 }  // namespace
-
-bool has_view_file_layout(std::span<const uint8_t> bytes) {
-    if (bytes.size() < TRAILER_BYTES || bytes.size() > MAX_VIEW_FILE_BYTES) return false;
-    view_chunk chunks[VIEW_COUNT];
-    return read_trailer(bytes.data(), bytes.size(), chunks) == bytes.size();
-}
 
 kind_guess guess_file_kind(std::span<const uint8_t> bytes) {
     if (looks_like_png(bytes)) {

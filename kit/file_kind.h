@@ -15,10 +15,6 @@ struct kind_guess {
     std::string what;  // "a PNG picture (1120 x 480, 8-bit palette)"
 };
 
-// Whether the last TRAILER_BYTES are sizes that add up to the rest: a view
-// file's layout (its first chunk alone also decodes as a packed stream).
-bool has_view_file_layout(std::span<const uint8_t> bytes);
-
 // In this order: the PNG signature, a view file's size trailer that adds up
 // to its length, a palette's size or header, one sound packed stream, the
 // game state file's length.

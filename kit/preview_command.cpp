@@ -16,6 +16,7 @@
 #include "kit/panorama_map.h"
 #include "kit/panorama_picture.h"
 #include "kit/png_io.h"
+#include "kit/view_file.h"
 #include "kit/view_sizes.h"
 
 namespace kit {

@@ -12,6 +12,7 @@
 #include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/png_io.h"
+#include "kit/view_file.h"
 #include "stadium_files/geometry.h"
 
 namespace kit {

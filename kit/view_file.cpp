@@ -71,6 +71,12 @@ std::string check_file(std::span<const uint8_t> file, bool keep_views, view_file
 
 }  // namespace
 
+bool has_view_file_layout(std::span<const uint8_t> bytes) {
+    if (bytes.size() < TRAILER_BYTES || bytes.size() > MAX_VIEW_FILE_BYTES) return false;
+    view_chunk chunks[VIEW_COUNT];
+    return read_trailer(bytes.data(), bytes.size(), chunks) == bytes.size();
+}
+
 view_file_report check_view_file(std::span<const uint8_t> file, bool keep_views) {
     view_file_report report;
     report.fault = check_file(file, keep_views, report);

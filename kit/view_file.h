@@ -20,6 +20,10 @@ struct view_file_report {
     std::array<std::vector<uint8_t>, VIEW_COUNT> views;
 };
 
+// Whether the last TRAILER_BYTES are sizes that add up to the rest: a view
+// file's layout (its first chunk alone also decodes as a packed stream).
+bool has_view_file_layout(std::span<const uint8_t> bytes);
+
 // Checks, in this order: the length against the trailer, then for each view
 // in turn that its chunk decodes, to exactly VIEW_BYTES bytes, with nothing
 // after the end of its stream.

@@ -141,6 +141,8 @@ function paletteFrom(file) {
 function masterResult(file, paletteFile) {
   const colours = paletteFrom(paletteFile);
   const master = new Uint8Array(file.bytes);
+  const kindFault = message(withBytes(master, (at, size) => module_._studio_master_kind_fault(at, size)));
+  if (kindFault) throw new StudioError(`${file.name} ${kindFault}`);
   return { master, ...colours, ...prepare(master, file.name) };
 }
 

@@ -22,6 +22,13 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_view_file(const uint8_t* bytes, uin
     return nullptr;
 }
 
+// Null unless bytes opened as a master file are laid out as a stadium view
+// file, whose first view alone would pass for a short master file.
+EMSCRIPTEN_KEEPALIVE const char* studio_master_kind_fault(const uint8_t* bytes, uint32_t size) {
+    if (!kit::has_view_file_layout(std::span(bytes, size))) return nullptr;
+    return fault_text("is a stadium view file, not a stadium master file; open it under a .cpd name.");
+}
+
 EMSCRIPTEN_KEEPALIVE uint32_t studio_view_file_packed_size(uint32_t v) {
     return opened.chunks[v].packed_size;
 }

@@ -200,6 +200,9 @@ describe('the studio page', () => {
       master[0] = 7;  // no literal mode has this code
       return master;
     }, sentence: /^broken\.sdm is damaged \(.+\); it cannot be a stadium master file\.$/ },
+    { name: 'a stadium view file named as a master file', file: 'views.sdm',
+      bytes: () => readFileSync(join(scratch, 'game/stadiums/stadium.cpd')),
+      sentence: /^views\.sdm is a stadium view file, not a stadium master file; open it under a \.cpd name\.$/ },
     { name: 'a view file whose trailer does not add up', file: 'junk.cpd', bytes: () => Buffer.alloc(40, 9),
       sentence: /^junk\.cpd is not a sound stadium view file: length is 40 bytes, but .+\.$/ },
     { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
