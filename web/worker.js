@@ -73,7 +73,21 @@ function baseName(name) {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
+// The size a PNG's header gives, read before the pixels are decoded, so that
+// a picture too large for a panorama takes no memory; null without a header.
+function pngHeaderSize(bytes) {
+  const IHDR = [0x49, 0x48, 0x44, 0x52];
+  if (bytes.length < 24 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+  return { width: view.getUint32(16), height: view.getUint32(20) };
+}
+
 function decodePicture(file) {
+  const size = pngHeaderSize(new Uint8Array(file.bytes));
+  if (size) {
+    const fault = message(module_._studio_check_picture(size.width, size.height));
+    if (fault) throw new StudioError(`${file.name} ${fault}`);
+  }
   let png;
   try {
     png = decode(new Uint8Array(file.bytes));

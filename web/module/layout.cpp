@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/png_io.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
@@ -39,9 +40,13 @@ EMSCRIPTEN_KEEPALIVE uint32_t studio_layout_words() {
     return LAYOUT_WORDS;
 }
 
-// Null when a picture of this size can be a panorama, else what is wrong.
+// Null when a picture of this size can be a panorama, else what is wrong;
+// no taller than the kit takes, which bounds the memory a picture can ask for.
 EMSCRIPTEN_KEEPALIVE const char* studio_check_picture(uint32_t width, uint32_t height) {
-    const std::string problem = panorama_size_problem(width, height);
+    std::string problem = panorama_size_problem(width, height);
+    if (problem.empty() && height > kit::MAX_PICTURE_ROWS)
+        problem = std::to_string(height) + " rows high; at most " + std::to_string(kit::MAX_PICTURE_ROWS) +
+                  " rows are supported";
     return fault_text(problem.empty() ? "" : "is " + problem + ".");
 }
 

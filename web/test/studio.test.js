@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { crc32 } from 'node:zlib';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -31,6 +32,25 @@ const scratch = mkdtempSync(join(tmpdir(), 'studio-test-'));
 const run = (program, args, cwd) => execFileSync(program, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
 
 // A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
+// A palette PNG's header alone: what the studio must look at before it
+// takes memory for the pixels.
+function pngHeaderOnly(width, height) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 3, 0, 0, 0], 8);  // 8-bit palette, not interlaced
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('PLTE', Buffer.alloc(768)), chunk('IEND', Buffer.alloc(0))]);
+}
+
 function palettePng(width, height, index) {
   const data = new Uint8Array(width * height);
   for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) data[y * width + x] = index(x, y);
@@ -207,6 +227,9 @@ describe('the studio page', () => {
       sentence: /^junk\.cpd is not a sound stadium view file: length is 40 bytes, but .+\.$/ },
     { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
       sentence: /^narrow\.png is 1000 pixels wide; a panorama must be 1120 pixels wide\.$/ },
+    { name: 'a picture taller than the kit takes, told from its header', file: 'tall.png',
+      bytes: () => pngHeaderOnly(1120, 65536),
+      sentence: /^tall\.png is 65536 rows high; at most 65535 rows are supported\.$/ },
     { name: 'a picture without a palette', file: 'rgb.png',
       bytes: () => encode({ width: 1120, height: 440, data: new Uint8Array(1120 * 440 * 3), depth: 8, channels: 3 }),
       sentence: /^rgb\.png is not a palette PNG/ },
