@@ -13,6 +13,16 @@ bool portable_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
+// DOS and Windows open these as devices whatever the extension: no file
+// stadiums\CON.sdm can exist there.
+bool device_name(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '0' &&
+           upper[3] <= '9';
+}
+
 }  // namespace
 
 std::string portable_name_problem(std::string_view name) {
@@ -23,6 +33,9 @@ std::string portable_name_problem(std::string_view name) {
                std::to_string(NAME_BYTES);
     if (!std::all_of(name.begin(), name.end(), portable_char))
         return "holds a character other than A-Z a-z 0-9 _ -, the ones every system can name a file with";
+    if (device_name(name))
+        return "is a device on DOS and Windows (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9), which no file can "
+               "be named";
     return "";
 }
 

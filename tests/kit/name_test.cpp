@@ -41,11 +41,23 @@ TEST(name, refuses_a_name_not_every_system_can_name_a_file_with) {
     const std::vector<uint8_t> original = fixture::game_state("DEMO");
     write_file(dir / "game" / "game.tmp", original);
     for (const std::string name :
-         {"", "NINECHARS", "WOOD PK", "WOOD\t", "../x", "a/b", "a\\b", "WOOD.", "C:", "\xc3\x89T\xc3\x89"}) {
+         {"", "NINECHARS", "WOOD PK", "WOOD\t", "../x", "a/b", "a\\b", "WOOD.", "C:", "\xc3\x89T\xc3\x89",
+          // Devices on DOS and Windows: stadiums\CON.sdm opens the console.
+          "CON", "nul", "Aux", "PRN", "COM1", "lpt9", "COM0"}) {
         run_result r = run_kit({"name", (dir / "game").string(), name});
         EXPECT_EQ(r.exit_code, 1) << "[" << name << "]";
         EXPECT_EQ(line_count(r.err), 1u) << r.err;
         EXPECT_EQ(read_file(dir / "game" / "game.tmp"), original) << "[" << name << "]";
+    }
+}
+
+TEST(name, takes_names_that_only_start_like_a_device) {
+    scratch_dir dir;
+    fs::create_directories(dir / "game");
+    write_file(dir / "game" / "game.tmp", fixture::game_state("DEMO"));
+    for (const std::string name : {"CONS", "NULL", "COM", "COM10", "LPT", "AUX_1", "PRN-2"}) {
+        run_result r = run_kit({"name", (dir / "game").string(), name});
+        EXPECT_EQ(r.exit_code, 0) << "[" << name << "] " << r.err;
     }
 }
 
