@@ -41,7 +41,7 @@ function withBytes(bytes, fn) {
 }
 
 function withText(text, fn) {
-  return withBytes(new TextEncoder().encode(text + '\0'), fn);
+  return withBytes(new TextEncoder().encode(text), fn);
 }
 
 // The module keeps its latest results; these copy them out.
@@ -207,7 +207,7 @@ onmessage = async (event) => {
   await loaded;
   const request = event.data;
   if (request.type === 'name') {
-    const fault = message(withText(request.name, (at) => module_._studio_check_name(at)));
+    const fault = message(withText(request.name, (at, size) => module_._studio_check_name(at, size)));
     postMessage({ type: 'name', name: request.name, fault });
     return;
   }

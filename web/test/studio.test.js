@@ -185,6 +185,13 @@ describe('the studio page', () => {
     await page.waitForFunction(() => document.querySelector('a#download-master').hidden);
     assert.match(await page.$eval('#name-note', (e) => e.textContent), /at most 8/);
     assert.equal(await page.$eval('a#download-view-file', (a) => a.hidden), false);
+    // A NUL (pasted, say) is a character of the name, not its end.
+    await page.$eval('#name', (e) => { e.value = ''; });
+    await page.type('#name', 'DEMO');
+    await page.waitForFunction(() => !document.querySelector('a#download-master').hidden);
+    await page.$eval('#name', (e) => { e.value = 'A\u0000B'; e.dispatchEvent(new Event('input')); });
+    await page.waitForFunction(() => document.querySelector('a#download-master').hidden);
+    assert.match(await page.$eval('#name-note', (e) => e.textContent), /a character other than/);
     await page.$eval('#name', (e) => { e.value = ''; });
     await page.type('#name', 'DEMO');
     await page.waitForFunction(() => !document.querySelector('a#download-master').hidden);
