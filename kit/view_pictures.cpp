@@ -22,7 +22,8 @@ std::vector<std::string> view_picture_paths(const fs::path& out_dir) {
 int write_view_pictures(const fs::path& out_dir, const view_pixels& views, const palette& colours) {
     std::error_code ec;
     fs::create_directories(out_dir, ec);
-    if (ec || !fs::is_directory(out_dir, ec)) return fail(out_dir.string(), "cannot create the directory");
+    if (ec) return fail(out_dir.string(), "cannot create the directory: " + describe_error(ec));
+    if (!fs::is_directory(out_dir, ec)) return fail(out_dir.string(), "is not a directory");
 
     const std::vector<std::string> paths = view_picture_paths(out_dir);
     std::vector<uint8_t> png;

@@ -216,13 +216,25 @@ TEST(demo, refuses_a_directory_that_is_not_empty) {
 }
 
 TEST(demo, a_directory_that_cannot_be_made_gets_the_kits_one_line) {
+    // The system's reason in lower case, as in every other message, for each
+    // command that makes its output directory.
     scratch_dir dir;
     write_file(dir / "file", {42});
-    run_result r = run_kit({"demo", (dir / "file" / "game").string()});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(line_count(r.err), 1u) << r.err;
-    // The system's reason in lower case, as in every other message.
-    EXPECT_NE(r.err.find("cannot create the directory: not a directory"), std::string::npos) << r.err;
+    ASSERT_EQ(run_kit({"demo", "-q", (dir / "game").string()}).exit_code, 0);
+    const std::string under_a_file = (dir / "file" / "out").string();
+    const std::string demo_master = (dir / "game" / "stadiums" / "DEMO.sdm").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"demo", under_a_file},
+        {"preview", demo_master, under_a_file},
+        {"preview", demo_master, (dir / "file").string()},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        run_result r = run_kit(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(line_count(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("cannot create the directory: not a directory"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
