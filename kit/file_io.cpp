@@ -51,13 +51,20 @@ std::string describe_error(const std::error_code& error) {
 }
 
 int open_input(const std::string& path, std::string& error) {
-    if (path == "-") return STDIN_FILENO;
+    struct stat st {};
+    if (path == "-") {
+        // Closed, its number would go to the next file opened: the output.
+        if (fstat(STDIN_FILENO, &st) != 0) {
+            error = "cannot read: " + describe_errno(errno);
+            return -1;
+        }
+        return STDIN_FILENO;
+    }
     int fd = open_for_reading(path.c_str());
     if (fd < 0) {
         error = "cannot open: " + describe_errno(errno);
         return -1;
     }
-    struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         error = "is a directory";

@@ -134,6 +134,19 @@ TEST(stream_commands, failures_name_the_file_and_leave_no_half_written_output) {
         EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
 }
 
+TEST(stream_commands, a_closed_standard_input_is_a_failure_not_an_empty_input) {
+    // The output would otherwise take descriptor 0 and be read as the input.
+    scratch_dir dir;
+    for (const char* command : {"compress", "decompress"}) {
+        SCOPED_TRACE(command);
+        const run_result r = run_shell(quote(kit_program()) + " " + command + " - " +
+                                       quote((dir / command).string()) + " <&-");
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("stadium-kit: -: cannot read: bad file descriptor"), std::string::npos) << r.err;
+        EXPECT_EQ(fixture::entry_names(dir.path()), std::vector<std::string>{});
+    }
+}
+
 TEST(stream_commands, wrong_usage_exits_two_with_the_usage) {
     scratch_dir dir;
     write_file(dir / "in", {1, 2, 3});
