@@ -63,6 +63,12 @@ kind_guess guess_file_kind(std::span<const uint8_t> bytes) {
     const unpacked_master master = unpack_master(bytes, MAX_PICTURE_PIXELS);
     if (master.code == packed::status::ok) {
         const size_t length = master.bytes.size();
+        // One view's worth, never whole rows of a panorama: the first chunk of
+        // a view file cut short or run on.
+        if (length == VIEW_BYTES)
+            return {
+                file_kind::view_file,
+                "a damaged stadium view file (its first view unpacks, but the size trailer does not add up)"};
         std::string what = std::string(kind_name(file_kind::master_file)) + " (one packed stream of " +
                            with_commas(length) + " bytes";
         if (length % PANORAMA_WIDTH == 0)

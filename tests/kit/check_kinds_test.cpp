@@ -24,6 +24,15 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
     write_file(dir / "colours.pal", std::vector<uint8_t>(768, 5));
     ASSERT_EQ(run_kit({"demo", "-q", (dir / "game").string()}).exit_code, 0);
     const std::string game_state = (dir / "game" / "game.tmp").string();
+    // A view file cut short and one with bytes after it: damaged view files,
+    // not the short master file their first view alone would pass for.
+    std::vector<uint8_t> view_file;
+    const std::vector<uint8_t> view = kit::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0)).bytes;
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) view_file.insert(view_file.end(), view.begin(), view.end());
+    for (unsigned v = 0; v < VIEW_COUNT; ++v) view_file.insert(view_file.end(), {uint8_t(view.size()), 0});
+    write_file(dir / "cut.cpd", std::vector<uint8_t>(view_file.begin(), view_file.end() - 3));
+    view_file.insert(view_file.end(), {'j', 'u', 'n', 'k'});
+    write_file(dir / "longer.cpd", view_file);
     struct kind_case {
         std::vector<std::string> args;
         const char* says;
@@ -43,6 +52,12 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
         {{"pack", game_state, (dir / "out.sdm").string()}, "is a game state file"},
         {{"views", (dir / "solo.sdm").string(), (dir / "out").string()}, "is a stadium master file"},
         {{"unpack", (dir / "mine.png").string(), (dir / "out.png").string()}, "is a PNG picture"},
+        {{"check", (dir / "cut.cpd").string()}, "but the size trailer adds up to"},
+        {{"views", (dir / "longer.cpd").string(), (dir / "out").string()}, "but the size trailer adds up to"},
+        {{"pack", (dir / "cut.cpd").string(), (dir / "out.sdm").string()},
+         "is a damaged stadium view file (its first view unpacks, but the size trailer does not add up), not "
+         "a "
+         "PNG picture; check and views read it"},
         {{"pack", (dir / "solo.sdm").string(), (dir / "out.sdm").string()},
          "is a stadium master file (one packed stream of 537,600 bytes, a 1120 x 480 panorama), not a PNG "
          "picture; unpack and preview read it"},
