@@ -29,7 +29,6 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-// Walks one stream token by token with the checked decoder and counts.
 struct token_counts {
     std::size_t literals = 0, copies = 0, runs = 0;
     std::size_t run_lengths[8] = {};  // literal runs of 1..6, 7 or more
@@ -37,6 +36,8 @@ struct token_counts {
     std::size_t near_copies = 0;      // distance < 8
 };
 
+// Walks one stream (binary literals, as the bench packs them) token by token
+// with the checked decoder and counts.
 void count_tokens(const bytes& stream, bytes& out, token_counts& c) {
     using namespace packed::detail;
     bit_reader in;
