@@ -163,8 +163,9 @@ static_assert([] {
         if ((e >> 8) <= LITERAL_FIRST_BITS) return false;
     return true;
 }());
-// Seven 0 bits are symbol 15, the bits 1, 1 symbol 0 (length 3); the bits
-// 1, 0, 1 symbol 1 (length 2), whose distance has two low bits.
+// After the flag (bit 0): seven 0 bits are symbol 15, the bits 1, 1 symbol
+// 0 (length 3), the bits 1, 0, 1 symbol 1 (length 2), whose distance has
+// two low bits.
 static_assert(LENGTH_TABLES[0][0b1].base == 264 && LENGTH_TABLES[0][0b1].extra_shift == 8);
 static_assert(LENGTH_TABLES[2][0b111].base == 3 && LENGTH_TABLES[2][0b111].extra_shift == 3 &&
               LENGTH_TABLES[2][0b111].distance_row == 3 && LENGTH_TABLES[2][0b111].low_mask == 63);
