@@ -148,7 +148,8 @@ int usage_error(std::string_view usage, const std::string& problem) {
 
 int show_help(std::string_view usage) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;
+    if (int rc = finish_standard_output(); rc >= 0) return rc;
+    return EXIT_SUCCESS_CODE;
 }
 
 int check_command_line(const command_line& cl, std::string_view usage,

@@ -92,7 +92,8 @@ std::string usage() {
 
 int show_version() {
     std::printf("%s %s\n", PROGRAM, SUITE_VERSION);
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;
+    if (int rc = finish_standard_output(); rc >= 0) return rc;
+    return EXIT_SUCCESS_CODE;
 }
 
 }  // namespace

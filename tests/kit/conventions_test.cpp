@@ -197,14 +197,15 @@ TEST(conventions, one_line_on_stderr_on_success_and_none_with_quiet) {
     }
 }
 
-TEST(conventions, a_table_that_cannot_be_written_to_standard_output_is_a_failure) {
+TEST(conventions, text_that_cannot_be_written_to_standard_output_is_a_failure) {
     scratch_dir dir;
     write_view_file_game(dir.path());
     write_panorama_png(dir.path());
     const std::string game = quote((dir / "game").string());
-    for (const std::string& command :
-         {"check " + game, "name " + game,
-          "preview -q " + quote((dir / "in.png").string()) + " " + quote((dir / "out").string())}) {
+    for (const std::string& command : std::vector<std::string>{
+             "check " + game, "name " + game,
+             "preview -q " + quote((dir / "in.png").string()) + " " + quote((dir / "out").string()), "--help",
+             "compress --help", "--version"}) {
         SCOPED_TRACE(command);
         const run_result r = run_shell(quote(kit_program()) + " " + command + " >/dev/full");
         EXPECT_EQ(r.exit_code, 1) << r.err;
