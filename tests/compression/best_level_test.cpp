@@ -5,7 +5,6 @@
 // long runs and flat areas where many tilings of long copies cost the same.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 
 #include "bench/reference/exact_optimum.h"
@@ -29,36 +28,17 @@ std::vector<uint8_t> flat_shapes() {
     return v;
 }
 
-// Runs of a few byte values, of lengths around the distance codes' steps
-// and the length codes' ends, one longer than the window, each followed by
-// a short tail that often recurs: the exact search's run walk (families of
-// lengths from one earlier run, each at its cheapest distance) on every
-// kind of earlier run.
-std::vector<uint8_t> mixed_runs() {
-    static const unsigned LENGTHS[] = {4,   5,   3,   9,   17, 40,  63,  64, 65, 71,
-                                       136, 191, 193, 264, 6,  447, 450, 4,  30};
-    std::vector<uint8_t> v;
-    uint32_t state = 12345;
-    for (unsigned i = 0; v.size() < 7000; ++i) {
-        state = state * 1103515245u + 12345u;
-        const auto b = static_cast<uint8_t>(state >> 28 & 1);
-        const unsigned length = i == 9 ? 3000 : LENGTHS[(state >> 16) % std::size(LENGTHS)];
-        v.insert(v.end(), length, b);
-        const unsigned tail = 1 + (state >> 8) % 3;
-        for (unsigned t = 0; t < tail; ++t) v.push_back(static_cast<uint8_t>(2 + (state >> (2 * t)) % 3));
-    }
-    return v;
-}
-
 std::vector<named_input> inputs() {
     auto all = encoder_inputs::all_inputs();
     // The long run of zeros takes the reference a while under the sanitizers:
-    // a shorter one still crosses several of the parse's blocks.
+    // a shorter one still crosses several of the parse's blocks. The run
+    // past the positions' wrap cannot be shortened and is left to the round
+    // trip.
     for (auto& input : all)
         if (input.name == "zeros") input.bytes.resize(9000);
+    std::erase_if(all, [](const named_input& input) { return input.name == "run_past_wrap"; });
     all.push_back({"flat_shapes", flat_shapes()});
     all.push_back({"period_3", level_table::period_3(9000)});
-    all.push_back({"mixed_runs", mixed_runs()});
     return all;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -93,6 +94,40 @@ inline std::vector<uint8_t> text() {
     return {s.begin(), s.end()};
 }
 
+// Runs of a few byte values, of lengths around the distance codes' steps
+// and the length codes' ends, one longer than the window, each followed by
+// a short tail that often recurs: the run walk (families of lengths from
+// one earlier run, each at its cheapest distance, and the runs followed by
+// the same byte) on every kind of earlier run, and a run longer than the
+// smaller windows.
+inline std::vector<uint8_t> mixed_runs() {
+    static const unsigned LENGTHS[] = {4,   5,   3,   9,   17, 40,  63,  64, 65, 71,
+                                       136, 191, 193, 264, 6,  447, 450, 4,  30};
+    std::vector<uint8_t> v;
+    uint32_t state = 12345;
+    for (unsigned i = 0; v.size() < 7000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const auto b = static_cast<uint8_t>(state >> 28 & 1);
+        const unsigned length = i == 9 ? 3000 : LENGTHS[(state >> 16) % std::size(LENGTHS)];
+        v.insert(v.end(), length, b);
+        const unsigned tail = 1 + (state >> 8) % 3;
+        for (unsigned t = 0; t < tail; ++t) v.push_back(static_cast<uint8_t>(2 + (state >> (2 * t)) % 3));
+    }
+    return v;
+}
+
+// A run longer than the 16-bit positions wrap, ending 3,600 bytes before a
+// new run of the same byte that starts past the wrap: the walk from the new
+// run must still see the old one reach back beyond the dictionary (its
+// copies would otherwise reach too far).
+inline std::vector<uint8_t> run_past_wrap() {
+    std::vector<uint8_t> v(62000, 0);
+    for (const uint8_t b : random_bytes(3600, 9)) v.push_back(b | 1);
+    v.insert(v.end(), 500, 0);
+    for (const uint8_t b : random_bytes(200, 10)) v.push_back(b | 1);
+    return v;
+}
+
 inline std::vector<named_input> all_inputs() {
     const char* example = "AIAIAIAIAIAIA";
     return {
@@ -108,6 +143,8 @@ inline std::vector<named_input> all_inputs() {
         {"repeat_past_4096", repeat_at(4097, 6)},
         {"short_repeats", short_repeats()},
         {"lazy_bait", lazy_bait()},
+        {"mixed_runs", mixed_runs()},
+        {"run_past_wrap", run_past_wrap()},
     };
 }
 
