@@ -339,9 +339,12 @@ template <bool CODED>
     return decode_rounds_of<CODED>(reader, out, position, start_limit, dictionary_code);
 }
 
+// Asked on every call (a flag test once the processor is known): a
+// function-local static would need the C++ runtime's guard functions, which
+// a C program linking the static library does not have.
 inline bool has_bmi2() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
-    return has;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2");
 }
 #endif
 
