@@ -180,6 +180,13 @@ int refuse_minus_directory(std::string_view usage, const std::string& path, std:
                            " is a directory, not standard input or output (\"./-\" names one called -)");
 }
 
+int refuse_palette_from_standard_input_too(std::string_view usage, const command_line& cl,
+                                           const std::string& input) {
+    const std::string* palette = cl.option("--palette");
+    if (input != "-" || !palette || *palette != "-") return -1;
+    return usage_error(usage, "--palette and the input cannot both be standard input (\"-\")");
+}
+
 std::string_view near_miss(std::string_view word, std::span<const std::string_view> candidates) {
     std::string_view best;
     size_t best_distance = 3;  // more than two slips is not a near miss

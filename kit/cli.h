@@ -76,6 +76,11 @@ int check_command_line(const command_line& cl, std::string_view usage,
 // status, after the message.
 int refuse_minus_directory(std::string_view usage, const std::string& path, std::string_view argument_name);
 
+// Standard input can be read once: "-" for both --palette and the command's
+// input is wrong usage. Returns -1 when at most one of them is "-".
+int refuse_palette_from_standard_input_too(std::string_view usage, const command_line& cl,
+                                           const std::string& input);
+
 // The closest of candidates to word when it is a near miss (a slip of one
 // or two letters), else "".
 std::string_view near_miss(std::string_view word, std::span<const std::string_view> candidates);

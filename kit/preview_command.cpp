@@ -91,6 +91,7 @@ int preview_command(arguments args) {
     command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
     if (int rc = check_command_line(cl, USAGE, {"PICTURE.png|MASTER.sdm", "OUTDIR"}); rc >= 0) return rc;
     if (int rc = refuse_minus_directory(USAGE, cl.positional[1], "OUTDIR"); rc >= 0) return rc;
+    if (int rc = refuse_palette_from_standard_input_too(USAGE, cl, cl.positional[0]); rc >= 0) return rc;
     const std::string& input = cl.positional[0];
     const fs::path out_dir = cl.positional[1];
     std::vector<std::string> outputs = view_picture_paths(out_dir);

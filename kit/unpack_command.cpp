@@ -46,6 +46,7 @@ constexpr size_t MAX_MASTER_FILE_BYTES = size_t{256} << 20;
 int unpack_command(arguments args) {
     command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
     if (int rc = check_command_line(cl, USAGE, {"MASTER.sdm", "PICTURE.png"}); rc >= 0) return rc;
+    if (int rc = refuse_palette_from_standard_input_too(USAGE, cl, cl.positional[0]); rc >= 0) return rc;
     const std::string& master_path = cl.positional[0];
     const std::string& picture_path = cl.positional[1];
     if (int rc = refuse_input_as_output(master_path, picture_path); rc >= 0) return rc;

@@ -46,6 +46,7 @@ int views_command(arguments args) {
     command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
     if (int rc = check_command_line(cl, USAGE, {"VIEWFILE.cpd", "OUTDIR"}); rc >= 0) return rc;
     if (int rc = refuse_minus_directory(USAGE, cl.positional[1], "OUTDIR"); rc >= 0) return rc;
+    if (int rc = refuse_palette_from_standard_input_too(USAGE, cl, cl.positional[0]); rc >= 0) return rc;
     auto path = resolve_view_file(cl.positional[0]);
     if (!path) return fail(cl.positional[0], "no stadiums/stadium.cpd in this directory");
     const fs::path out_dir = cl.positional[1];

@@ -265,6 +265,10 @@ TEST(conventions, usage_messages_name_what_is_missing_or_meant) {
         {{"views", "a", "-"}, "OUTDIR is a directory, not standard input or output"},
         {{"preview", "a", "-"}, "OUTDIR is a directory, not standard input or output"},
         {{"demo", "-"}, "DIR is a directory, not standard input or output"},
+        {{"unpack", "--palette", "-", "-", "out.png"},
+         "--palette and the input cannot both be standard input"},
+        {{"views", "--palette=-", "-", "out"}, "--palette and the input cannot both be standard input"},
+        {{"preview", "--palette", "-", "-", "out"}, "--palette and the input cannot both be standard input"},
         {{"check", "a", "b"}, "\"b\" is one too many"},
     };
     for (const usage_case& c : cases) {
