@@ -124,8 +124,8 @@ constexpr auto DISTANCE_STEP_SYMBOLS = [] {
 inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsigned k, match* out,
                                 unsigned found) {
     for (unsigned step = 0; step < DISTANCE_STEPS; ++step) {
-        const unsigned edge = unsigned{DISTANCE_STEP_SYMBOLS[step]}
-                              << k;  // farthest distance of a code length
+        // The farthest distance of one distance code length.
+        const unsigned edge = unsigned{DISTANCE_STEP_SYMBOLS[step]} << k;
         if (edge <= offset + lo) continue;
         if (edge >= offset + hi) break;
         out[found++] = {static_cast<uint16_t>(edge - offset), static_cast<uint16_t>(edge)};
@@ -135,7 +135,8 @@ inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsig
     return found;
 }
 
-// The exact walk inside a run of `run` >= 4 bytes b at p. Of an earlier run
+// The walk inside a run of `run` >= 4 bytes b at p, exact unless
+// `max_steps` (runs, or run ends) or `capacity` stops it. Of an earlier run
 // of b, the position l bytes before its end matches us for min(l, run)
 // bytes, and the one exactly `run` before its end matches on past both runs.
 // So while lengths up to our run's are still to be found, the walk steps

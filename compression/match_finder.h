@@ -11,12 +11,14 @@
 // never need rebasing when the buffer slides; a candidate is only trusted
 // after its bytes have been compared, and a walk stops as soon as distances
 // stop growing, so stale or aliased entries cost a comparison, nothing more.
+// Each position also records where its run of one byte value starts, so
+// that a walk inside a run steps from run to run instead of through every
+// position of every earlier run.
 //
 // The best level needs every match exactly: there the two tables become the
 // heads of chains too, walked until the bytes agree (the nearest length-3
-// and length-2 copies), the four-byte walk has no limit, and each position
-// records where its run of one byte value starts, so that a walk inside a
-// run steps from run to run (see find_matches_exact).
+// and length-2 copies), and the four-byte walk has no limit (see
+// find_matches_exact).
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,9 @@ struct match_finder {
     uint16_t head2[1u << HASH2_BITS];
     uint16_t prev3[CHAIN4_SLOTS];
     uint16_t prev2[SHORT_REACH];
-    // Per position, where its run of one byte value starts (no more than a
-    // dictionary back: farther is as good as out of reach).
+    // Per position, where its run of one byte value starts, no more than a
+    // dictionary back: farther is as good as out of reach, and a longer run
+    // would wrap the 16-bit distances and seem to start near.
     uint16_t run_start[CHAIN4_SLOTS];
     uint16_t last_run_start;  // that of the last position entered
     uint32_t inserted;        // buffer index of the next position to enter the chains
@@ -72,7 +75,7 @@ inline void finder_slide(match_finder& f, uint32_t shift) {
 // Enters every position before `to` into the chains (positions whose bytes
 // are not all held yet are left out: no later search could match them).
 // EXACT: also into what only the exact searches read (the length-3 and
-// length-2 chains and the runs); a stream uses one kind throughout.
+// length-2 chains); a stream uses one kind throughout.
 template <bool EXACT>
 void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 
