@@ -1,5 +1,6 @@
 // The program's entry: picks the command and prints the overall usage.
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 #include "kit/cli.h"
@@ -96,10 +97,7 @@ int show_version() {
     return EXIT_SUCCESS_CODE;
 }
 
-}  // namespace
-
-int run_kit(int argc, char** argv) {
-    prepare_standard_streams();
+int run_command(int argc, char** argv) {
     if (argc < 2) return usage_error(usage(), "no command given");
     std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") return show_help(usage());
@@ -116,6 +114,21 @@ int run_kit(int argc, char** argv) {
     std::string_view guess = near_miss(name, names);
     return usage_error(usage(), "unknown command \"" + std::string(name) + "\"" +
                                     (guess.empty() ? "" : "; did you mean \"" + std::string(guess) + "\"?"));
+}
+
+}  // namespace
+
+int run_kit(int argc, char** argv) {
+    prepare_standard_streams();
+    // Out of memory (a picture too large for this machine): one line instead
+    // of an abort, and on the way out the outputs' temporary files removed.
+    try {
+        return run_command(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: %s%sout of memory\n", PROGRAM, argc > 1 ? argv[1] : "",
+                     argc > 1 ? ": " : "");
+        return EXIT_FAILURE_CODE;
+    }
 }
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "kit/host_io.h"
 #include "platform/signals.h"
@@ -149,11 +150,15 @@ std::string output_file::open(const std::string& path) {
     hold_ending_signals();
     fd_ = create_temporary(pattern, replacing ? path.c_str() : nullptr);
     const int create_error = errno;
-    if (fd_ >= 0) remove_on_ending_signal(pattern.c_str());
+    if (fd_ >= 0) {
+        // Known by its name before anything can fail (a move takes no
+        // memory), so that discard() always removes it.
+        owns_fd_ = true;
+        temporary_ = std::move(pattern);
+        remove_on_ending_signal(temporary_.c_str());
+    }
     release_ending_signals();
     if (fd_ < 0) return "cannot create: " + describe_errno(create_error);
-    owns_fd_ = true;
-    temporary_ = pattern;
     return "";
 }
 

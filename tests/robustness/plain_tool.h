@@ -1,6 +1,6 @@
-// The build of the tool without sanitizers and the libraries preloaded into
-// its runs; nullptr where the build has none (a cross build, or no glibc
-// allocator names to fail allocations through).
+// The builds of the tool and the kit without sanitizers and the libraries
+// preloaded into their runs; nullptr where the build has none (a cross build,
+// or no glibc allocator names to fail allocations through).
 #pragma once
 
 namespace fixture {
@@ -9,6 +9,12 @@ namespace fixture {
 inline const char* const PLAIN_TOOL = PLAIN_STADIUM_PREP_PATH;
 #else
 inline const char* const PLAIN_TOOL = nullptr;
+#endif
+
+#ifdef PLAIN_STADIUM_KIT_PATH
+inline const char* const PLAIN_KIT = PLAIN_STADIUM_KIT_PATH;
+#else
+inline const char* const PLAIN_KIT = nullptr;
 #endif
 
 #ifdef WRITE_HOLD_SHIM_PATH

@@ -71,6 +71,11 @@ running_tool start_tool(const fs::path& directory, const tool_options& options) 
     std::vector<char*> child_environment;
     for (auto& e : environment_text) child_environment.push_back(e.data());
     child_environment.push_back(nullptr);
+    std::vector<std::string> argument_text = {fs::path(program).filename().string()};
+    argument_text.insert(argument_text.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> child_arguments;
+    for (auto& a : argument_text) child_arguments.push_back(a.data());
+    child_arguments.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -92,8 +97,7 @@ running_tool start_tool(const fs::path& directory, const tool_options& options) 
                 (!options.open_files_limit || setrlimit(RLIMIT_NOFILE, &files) == 0) &&
                 (!drop || (setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0))) {
                 alarm(options.timeout_seconds);
-                execle(program.c_str(), "stadium-prep", static_cast<char*>(nullptr),
-                       child_environment.data());
+                execve(program.c_str(), child_arguments.data(), child_environment.data());
             }
         }
         if (write(failed[1], &no, 1) != 1) _exit(126);

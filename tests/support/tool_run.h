@@ -32,6 +32,8 @@ struct tool_options {
     std::string program{};
     // Set in the tool's environment.
     std::vector<std::pair<std::string, std::string>> environment{};
+    // After the program's name: the tool takes none, the kit its command.
+    std::vector<std::string> arguments{};
 };
 
 struct tool_result {
