@@ -165,9 +165,7 @@ TEST(conventions, an_input_file_may_come_through_standard_input_as_minus) {
 
         std::vector<std::string> piped_args = in_dir(c.args, by_pipe.path());
         piped_args[1] = "-";
-        std::string line = quote(kit_program());
-        for (const std::string& a : piped_args) line += " " + quote(a);
-        const run_result piped = run_shell(line + " < " + quote(args[1]));
+        const run_result piped = run_shell(kit_line(piped_args) + " < " + quote(args[1]));
         EXPECT_EQ(piped.exit_code, 0) << piped.err;
         EXPECT_EQ(piped.out, named.out);
         for (const std::string& o : c.outputs)
@@ -221,9 +219,7 @@ TEST(conventions, a_file_that_cannot_be_written_to_standard_output_is_named_as_s
         c.set_up(dir.path());
         std::vector<std::string> args = in_dir(c.args, dir.path());
         args.back() = "-";
-        std::string line = quote(kit_program());
-        for (const std::string& a : args) line += " " + quote(a);
-        const run_result r = run_shell(line + " >/dev/full");
+        const run_result r = run_shell(kit_line(args) + " >/dev/full");
         EXPECT_EQ(r.exit_code, 1) << r.err;
         EXPECT_NE(r.err.find("stadium-kit: standard output: cannot write"), std::string::npos) << r.err;
     }

@@ -41,13 +41,17 @@ run_result run_shell(const std::string& command_line, const fs::path& working_di
     return r;
 }
 
-run_result run_kit(const std::vector<std::string>& args) {
+std::string kit_line(const std::vector<std::string>& args) {
     std::string line = quote(kit_program());
     for (const std::string& a : args) {
         line += ' ';
         line += quote(a);
     }
-    return run_shell(line);
+    return line;
+}
+
+run_result run_kit(const std::vector<std::string>& args) {
+    return run_shell(kit_line(args));
 }
 
 std::vector<uint8_t> sample_bytes(size_t size, uint32_t seed) {

@@ -29,6 +29,8 @@ run_result run_shell(const std::string& command_line, const fs::path& working_di
 
 // Runs stadium-kit with the arguments (each quoted for the shell).
 run_result run_kit(const std::vector<std::string>& args);
+// The shell command line run_kit runs, for a test to add redirections to.
+std::string kit_line(const std::vector<std::string>& args);
 
 std::string quote(const std::string& s);
 const char* kit_program();
