@@ -53,7 +53,13 @@ std::optional<fs::path> resolve_view_file(const fs::path& given) {
     std::error_code ec;
     if (!fs::is_directory(given, ec)) return given;
     if (auto stadiums = find_entry(given, STADIUMS_DIRECTORY))
-        if (auto file = find_entry(*stadiums, VIEW_FILE)) return file;
+        if (auto file = find_entry(*stadiums, VIEW_FILE)) {
+            // A directory is named as such when read; a FIFO or a device
+            // there would hold the reader, and the tool too takes it for no
+            // view file.
+            const auto status = fs::status(*file, ec);
+            if (fs::is_regular_file(status) || fs::is_directory(status)) return file;
+        }
     return std::nullopt;
 }
 

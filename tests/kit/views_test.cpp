@@ -1,6 +1,7 @@
 // views and demo against the real tool: the views of a file that
 // stadium-prep wrote are the views cut from the picture.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "kit/master_file.h"
 #include "kit/view_file.h"
@@ -192,6 +193,23 @@ TEST(views, find_the_view_file_in_a_game_directory_whatever_its_case) {
         decoded_png view = read_png_fixture(dir / "out" / ("view-" + std::to_string(v) + ".png"));
         EXPECT_EQ(view.pixels, std::vector<uint8_t>(VIEW_BYTES, uint8_t(10 * v))) << "view " << v;
     }
+}
+
+TEST(views, a_fifo_in_place_of_a_game_directorys_view_file_never_holds_the_kit) {
+    // As for the tool: no writer will come, so there is no view file to read.
+    scratch_dir dir;
+    fs::create_directories(dir / "game" / "stadiums");
+    write_file(dir / "game" / "game.tmp", fixture::game_state("DEMO"));
+    ASSERT_EQ(mkfifo((dir / "game" / "stadiums" / "stadium.cpd").c_str(), 0600), 0);
+    const std::string game = quote((dir / "game").string());
+    for (const std::string& command :
+         {"check " + game, "views " + game + " " + quote((dir / "out").string())}) {
+        SCOPED_TRACE(command);
+        const run_result r = run_shell("timeout 20 " + quote(kit_program()) + " " + command);
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("no stadiums/stadium.cpd in this directory"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 TEST(views, refuse_a_damaged_file_and_write_nothing) {
