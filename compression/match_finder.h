@@ -154,6 +154,27 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
     f.last_run_start = start;
 }
 
+// Enters position p, the next one due, with four bytes held, and returns
+// the start of its run: for the parse that visits every position, without
+// the set-up of a loop.
+inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t base, uint32_t p,
+                                uint16_t start) {
+    const auto position = static_cast<uint16_t>(base + p);
+    const uint32_t v = load32(bytes + p);
+    const unsigned h4 = hash4(v);
+    const unsigned h3 = hash3_of(v & 0xFFFFFF);
+    const unsigned h2 = hash2_of(v & 0xFFFF);
+    f.prev4[position & (CHAIN4_SLOTS - 1)] = f.head4[h4];
+    f.head4[h4] = position;
+    if (p == 0 || bytes[p] != bytes[p - 1]) start = position;
+    if (static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS)
+        start = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
+    f.run_start[position & (CHAIN4_SLOTS - 1)] = start;
+    f.head3[h3] = position;
+    f.head2[h2] = position;
+    return start;
+}
+
 // finder_advance for the usual call: a few positions, all with four bytes
 // held. Inlined into the searches, as the call's set-up would cost as much
 // as the insertions.

@@ -25,7 +25,10 @@
 
 namespace packed::encoder {
 
-uint32_t parse_optimal(encoder_state& s, uint32_t end) {
+namespace {
+
+template <bool CODED>
+uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
     const uint32_t begin = s.position;
     parse_nodes& nodes = s.nodes;
     std::fill(nodes.cost, nodes.cost + BLOCK_BYTES + LOOKAHEAD_BYTES + 1, UNREACHED);
@@ -35,50 +38,82 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
     // reload them from the state at every position.
     const unsigned long_low_bits = s.dictionary_code;
     const level_params level = s.level;
-    const uint8_t* const literal_bits = LITERAL_COST[s.coded_literals].data();
+    const uint8_t* const literal_bits = LITERAL_COST[CODED].data();
     const uint8_t* const input = s.input;
     const unsigned held = s.window.filled;
+    // Positions before this have four bytes held and enter the tables inline.
+    const uint32_t inline_end = std::min(end, held > 3 ? held - 3 : 0);
     match* const matches = s.matches;
+    match_finder& finder = s.finder;
+    uint16_t* const cost = nodes.cost - begin;  // indexed by input position
     uint32_t p = begin;
     while (p < end) {
+        // Positions skipped by a copy taken whole (or left by the last
+        // block) enter in one go; the rest enter one by one below.
+        if (finder.inserted != p) finder_advance_inline(finder, s.window, p);
+        // Where the next node is already reached as cheaply as this one, a
+        // copy from here is (nearly always) matched by the same copy one
+        // byte shorter from there: no search. Such runs of positions take
+        // only the literal's edge and enter the tables, in a loop of their
+        // own that keeps its few values in registers.
+        {
+            uint16_t start = finder.last_run_start;
+            const uint32_t base = s.window.base;
+            while (p < inline_end) {
+                const unsigned here = cost[p];
+                const unsigned literal = here + (CODED ? literal_bits[input[p]] : 1 + format::LITERAL_BITS);
+                unsigned next = cost[p + 1];
+                if (literal < next) {
+                    cost[p + 1] = static_cast<uint16_t>(literal);
+                    nodes.token[p + 1 - begin] = pack(1, 0);
+                    next = literal;
+                }
+                if (next > here) break;
+                start = insert_position(finder, input, base, p, start);
+                ++p;
+            }
+            finder.last_run_start = start;
+            finder.inserted = p;
+            if (p >= end) break;
+        }
         const unsigned i = p - begin;
         const unsigned here = nodes.cost[i];
-        relax(nodes, i + 1, here + literal_bits[input[p]], pack(1, 0));
+        if (p >= inline_end) relax(nodes, i + 1, here + literal_bits[input[p]], pack(1, 0));
 
-        // When the next node is already reached as cheaply as this one, a
-        // copy from here is (nearly always) matched by the same copy one
-        // byte shorter from there: the search is not worth its time.
         const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
-        if (limit < format::MIN_COPY_LENGTH || nodes.cost[i + 1] <= here) {
-            ++p;
-            continue;
+        if (limit >= format::MIN_COPY_LENGTH && nodes.cost[i + 1] > here) {
+            if (level.short_copies) {
+                unsigned d = find_short_match(finder, s.window, p);
+                if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
+            }
+            // Nearly so: a short look is enough.
+            const unsigned chain =
+                nodes.cost[i + 1] <= here + level.shallow_margin ? level.shallow_chain : level.max_chain;
+            unsigned n =
+                find_matches(finder, s.window, p, limit, chain, level.nice_length, matches, MAX_MATCHES);
+            unsigned length = 3;
+            for (unsigned m = 0; m < n; ++m) {
+                const unsigned distance = matches[m].distance;
+                const unsigned top = matches[m].length;
+                const unsigned base = here + distance_cost(distance, long_low_bits);
+                if (top - length < 8)
+                    relax_few_lengths(nodes, i, length, top, base, distance);
+                else
+                    relax_lengths(nodes, i, length, top, base, distance);
+                length = top + 1;
+            }
+            if (n != 0 && matches[n - 1].length >= level.nice_length) {
+                // Take the long copy whole; the node at its end was just priced
+                // from here, so the path stays valid.
+                p += matches[n - 1].length;
+                continue;
+            }
         }
-        if (level.short_copies) {
-            unsigned d = find_short_match(s.finder, s.window, p);
-            if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
-        }
-        // Nearly so: a short look is enough.
-        const unsigned chain =
-            nodes.cost[i + 1] <= here + level.shallow_margin ? level.shallow_chain : level.max_chain;
-        unsigned n =
-            find_matches(s.finder, s.window, p, limit, chain, level.nice_length, matches, MAX_MATCHES);
-        unsigned length = 3;
-        for (unsigned m = 0; m < n; ++m) {
-            const unsigned distance = matches[m].distance;
-            const unsigned top = matches[m].length;
-            const unsigned base = here + distance_cost(distance, long_low_bits);
-            if (top - length < 8)
-                relax_few_lengths(nodes, i, length, top, base, distance);
-            else
-                relax_lengths(nodes, i, length, top, base, distance);
-            length = top + 1;
-        }
-        if (n != 0 && matches[n - 1].length >= level.nice_length) {
-            // Take the long copy whole; the node at its end was just priced
-            // from here, so the path stays valid.
-            p += matches[n - 1].length;
-            continue;
-        }
+        if (p < inline_end) {
+            finder.last_run_start = insert_position(finder, input, s.window.base, p, finder.last_run_start);
+            finder.inserted = p + 1;
+        } else
+            finder_advance<false>(finder, s.window, p + 1);
         ++p;
     }
 
@@ -105,6 +140,12 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
 
     write_path(s, begin, last);
     return p;
+}
+
+}  // namespace
+
+uint32_t parse_optimal(encoder_state& s, uint32_t end) {
+    return s.coded_literals ? parse_block_optimal<true>(s, end) : parse_block_optimal<false>(s, end);
 }
 
 }  // namespace packed::encoder
