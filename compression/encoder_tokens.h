@@ -36,9 +36,13 @@ static_assert(LENGTH_FIELDS[format::END_MARKER_LENGTH].count == 16);
 
 // Just the bit counts of LENGTH_FIELDS, packed tight so that pricing a run of
 // lengths reads one contiguous row the compiler can vectorise.
+// LENGTH_COST_PADDING entries past the end marker let an 8-wide pricing
+// read whole rows; they are never chosen.
+inline constexpr unsigned LENGTH_COST_PADDING = 8;
 inline constexpr auto LENGTH_COST = [] {
-    std::array<uint8_t, format::END_MARKER_LENGTH + 1> out{};
-    for (unsigned length = 0; length < out.size(); ++length) out[length] = LENGTH_FIELDS[length].count;
+    std::array<uint8_t, format::END_MARKER_LENGTH + 1 + LENGTH_COST_PADDING> out{};
+    for (unsigned length = 0; length <= format::END_MARKER_LENGTH; ++length)
+        out[length] = LENGTH_FIELDS[length].count;
     return out;
 }();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "compression/encoder_emit.h"
 #include "compression/encoder_state.h"
@@ -63,6 +64,44 @@ inline void relax_few_lengths(parse_nodes& n, unsigned at, unsigned first, unsig
                               unsigned distance) {
     for (unsigned length = first; length <= last; ++length)
         relax<TIES>(n, at + length, base + LENGTH_COST[length], pack(length, distance));
+}
+
+// The same for runs of at most 8 lengths, as 8 vector lanes of which those
+// past `last` keep what they hold: no loop whose count varies and no branch
+// per length, whose mispredictions cost more than the lanes. Reads and
+// rewrites the 8 nodes from at + first on (the node table must reach that
+// far). Vector extensions of GCC and Clang, element order as in memory.
+template <ties TIES = ties::keep_first>
+inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
+                            unsigned distance) {
+    using u8x8 = uint8_t __attribute__((vector_size(8)));
+    using u16x8 = uint16_t __attribute__((vector_size(16)));
+    using s16x8 = int16_t __attribute__((vector_size(16)));
+    using u32x4 = uint32_t __attribute__((vector_size(16)));
+    using s32x4 = int32_t __attribute__((vector_size(16)));
+    uint16_t* cost = n.cost + at + first;
+    uint32_t* token = n.token + at + first;
+    u8x8 length_cost;
+    std::memcpy(&length_cost, LENGTH_COST.data() + first, sizeof length_cost);
+    u16x8 old;
+    std::memcpy(&old, cost, sizeof old);
+    const u16x8 c = __builtin_convertvector(length_cost, u16x8) + static_cast<uint16_t>(base);
+    const u16x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const s16x8 better =
+        (lane <= static_cast<uint16_t>(last - first)) & (TIES == ties::keep_first ? c < old : c <= old);
+    const u16x8 kept = (c & reinterpret_cast<u16x8>(better)) | (old & ~reinterpret_cast<u16x8>(better));
+    std::memcpy(cost, &kept, sizeof kept);
+    const uint32_t tag = (distance << TOKEN_LENGTH_BITS) | first;
+    for (unsigned half = 0; half < 2; ++half) {
+        const s32x4 mask =
+            half == 0 ? __builtin_convertvector(__builtin_shufflevector(better, better, 0, 1, 2, 3), s32x4)
+                      : __builtin_convertvector(__builtin_shufflevector(better, better, 4, 5, 6, 7), s32x4);
+        u32x4 t;
+        std::memcpy(&t, token + 4 * half, sizeof t);
+        const u32x4 fresh = u32x4{0, 1, 2, 3} + (tag + 4 * half);
+        t = (fresh & reinterpret_cast<u32x4>(mask)) | (t & ~reinterpret_cast<u32x4>(mask));
+        std::memcpy(token + 4 * half, &t, sizeof t);
+    }
 }
 
 // Writes the tokens of the cheapest path from node 0 (input position

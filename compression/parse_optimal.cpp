@@ -25,6 +25,9 @@
 
 namespace packed::encoder {
 
+// relax_8_lengths may touch 7 nodes past the longest copy from the block's end.
+static_assert(BLOCK_BYTES + LOOKAHEAD_BYTES + 8 <= PARSE_NODES + 1);
+
 namespace {
 
 template <bool CODED>
@@ -97,7 +100,7 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
                 const unsigned top = matches[m].length;
                 const unsigned base = here + distance_cost(distance, long_low_bits);
                 if (top - length < 8)
-                    relax_few_lengths(nodes, i, length, top, base, distance);
+                    relax_8_lengths(nodes, i, length, top, base, distance);
                 else
                     relax_lengths(nodes, i, length, top, base, distance);
                 length = top + 1;
