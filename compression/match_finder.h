@@ -116,6 +116,17 @@ inline unsigned hash2(const uint8_t* p) {
     return hash2_of(uint32_t{p[0]} | uint32_t{p[1]} << 8);
 }
 
+// The start of the run of position p (input position `position`), given
+// that of p - 1, clamped to a dictionary back. Without a branch: whether a
+// byte repeats the one before is as good as random. At p = 0 (only at the
+// stream's start, where both are 0) the byte is compared with itself.
+inline uint16_t run_start_of(const uint8_t* bytes, uint32_t p, uint16_t position, uint16_t start) {
+    const uint16_t differs = bytes[p] != bytes[p - (p != 0)];
+    start = static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & -differs));
+    const uint16_t floor = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
+    return static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS ? floor : start;
+}
+
 // Enters the positions [p, to), every one with four bytes held, into the
 // tables. In locals, with the three keys taken from one word: the table
 // stores could otherwise alias the input bytes and force reloads per
@@ -144,9 +155,7 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
             prev3[position & (CHAIN4_SLOTS - 1)] = head3[h3];
             prev2[position & (SHORT_REACH - 1)] = head2[h2];
         }
-        if (p == 0 || bytes[p] != bytes[p - 1]) start = position;
-        if (static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS)
-            start = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
+        start = run_start_of(bytes, p, position, start);
         run_start[position & (CHAIN4_SLOTS - 1)] = start;
         head3[h3] = position;
         head2[h2] = position;
@@ -166,9 +175,7 @@ inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t 
     const unsigned h2 = hash2_of(v & 0xFFFF);
     f.prev4[position & (CHAIN4_SLOTS - 1)] = f.head4[h4];
     f.head4[h4] = position;
-    if (p == 0 || bytes[p] != bytes[p - 1]) start = position;
-    if (static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS)
-        start = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
+    start = run_start_of(bytes, p, position, start);
     f.run_start[position & (CHAIN4_SLOTS - 1)] = start;
     f.head3[h3] = position;
     f.head2[h2] = position;

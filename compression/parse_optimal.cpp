@@ -48,7 +48,7 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
     const uint32_t inline_end = std::min(end, held > 3 ? held - 3 : 0);
     match* const matches = s.matches;
     match_finder& finder = s.finder;
-    uint16_t* const cost = nodes.cost - begin;  // indexed by input position
+    uint16_t* const cost = nodes.cost;
     uint32_t p = begin;
     while (p < end) {
         // Positions skipped by a copy taken whole (or left by the last
@@ -63,12 +63,13 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
             uint16_t start = finder.last_run_start;
             const uint32_t base = s.window.base;
             while (p < inline_end) {
-                const unsigned here = cost[p];
+                const unsigned i = p - begin;
+                const unsigned here = cost[i];
                 const unsigned literal = here + (CODED ? literal_bits[input[p]] : 1 + format::LITERAL_BITS);
-                unsigned next = cost[p + 1];
+                unsigned next = cost[i + 1];
                 if (literal < next) {
-                    cost[p + 1] = static_cast<uint16_t>(literal);
-                    nodes.token[p + 1 - begin] = pack(1, 0);
+                    cost[i + 1] = static_cast<uint16_t>(literal);
+                    nodes.token[i + 1] = pack(1, 0);
                     next = literal;
                 }
                 if (next > here) break;
