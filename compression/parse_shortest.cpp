@@ -10,11 +10,18 @@
 // open shares them: tracing back from every node reached so far, the paths
 // meet at one node, and everything before it is committed. Nothing is
 // decided at a block end, so with every position searched in full the
-// result is the exact optimum. Only if the paths have not met within one
-// block is the path to the expanded node committed regardless. Ties go to
-// the later token: the paths through flat areas, where many tilings of
-// long copies cost the same, then meet within a few copies (taking the
-// first, they often did not meet within 1024 bytes).
+// result is the exact optimum wherever the paths meet within a block.
+// Where they do not, the paths that meet the expanded node's inside the
+// block are kept and the others dropped (see meeting_node): then the
+// stream can be a few bits longer than the optimum. That takes a repeat
+// longer than a block (every position has copies of every length at one
+// distance) in which one cheaper token near the block start puts some
+// paths a byte out of step with the rest for good; which of them the
+// optimum takes depends on where the repeat ends, which no bounded
+// look-ahead sees. Ties go to the later token: the paths through flat
+// areas, where many tilings of long copies cost the same, then meet within
+// a few copies (taking the first, they often did not meet within 1024
+// bytes).
 //
 // One shortcut keeps the exact result: where the next node is already as
 // cheap as this one, each copy of 4 or more from here is matched by the
@@ -38,28 +45,35 @@ namespace {
 constexpr ties LATER = ties::take_later;
 constexpr uint32_t ON_PATH = 1u << 31;  // marks for finding where paths meet
 constexpr uint32_t SEEN = 1u << 30;
-static_assert((format::MAX_DICTIONARY_BYTES << TOKEN_LENGTH_BITS) < SEEN);
+constexpr uint32_t LOST = 1u << 29;
+static_assert((format::MAX_DICTIONARY_BYTES << TOKEN_LENGTH_BITS) < LOST);
 
 inline unsigned from_node(const parse_nodes& n, unsigned at) {
     return at - token_length(n.token[at]);
 }
 
 // The latest node that every path to a node from `expanded` to `top` runs
-// through (0 when they meet only at the block start).
+// through. If some paths meet the expanded node's only at the block start,
+// the block must give them up: their open nodes are dropped, and the node
+// returned is where the rest meet it (at worst the expanded node itself).
+// What is kept includes the expanded node's path, so that costs no more
+// than ending the block there, and far less where most paths meet (runs of
+// long copies where one cheaper token near the block start drifts a few
+// paths out of step).
 unsigned meeting_node(parse_nodes& n, unsigned expanded, unsigned top) {
     for (unsigned at = expanded; at != 0; at = from_node(n, at)) n.token[at] |= ON_PATH;
     unsigned meet = expanded;
     for (unsigned v = expanded + 1; v <= top; ++v) {
         if (n.cost[v] == UNREACHED) continue;
         unsigned at = v;
-        while (at != 0 && (n.token[at] & (ON_PATH | SEEN)) == 0) {
-            n.token[at] |= SEEN;
-            at = from_node(n, at);
-        }
-        // A node seen by an earlier walk leads to where that walk met the path.
-        if (at == 0 || (n.token[at] & ON_PATH) != 0) meet = std::min(meet, at);
+        while (at != 0 && (n.token[at] & (ON_PATH | SEEN | LOST)) == 0) at = from_node(n, at);
+        // A node marked by an earlier walk leads to where that walk ended.
+        const bool lost = at == 0 || (n.token[at] & LOST) != 0;
+        if ((n.token[at] & ON_PATH) != 0) meet = std::min(meet, at);
+        for (unsigned mark = v; mark != at; mark = from_node(n, mark)) n.token[mark] |= lost ? LOST : SEEN;
+        if (lost) n.cost[v] = UNREACHED;
     }
-    for (unsigned at = 1; at <= top; ++at) n.token[at] &= ~(ON_PATH | SEEN);
+    for (unsigned at = 1; at <= top; ++at) n.token[at] &= ~(ON_PATH | SEEN | LOST);
     return meet;
 }
 
@@ -144,12 +158,6 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
     unsigned last = expanded;
     if (p < held || !s.input_done) {
         last = meeting_node(nodes, expanded, top);
-        if (last == 0) {
-            // The paths have not met within the block: end it at the
-            // expanded node, whose path is final, and drop the rest.
-            last = expanded;
-            std::fill(nodes.cost + expanded + 1, nodes.cost + top + 1, UNREACHED);
-        }
     }
     commit(s, last, top);
     s.expanded = expanded - last;

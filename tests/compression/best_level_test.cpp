@@ -1,8 +1,10 @@
 // The best level must write the shortest stream the format allows: its size
 // equals the exact optimum's (a brute-force shortest path over every
 // position and every earlier occurrence) on every input, literal mode and
-// dictionary size. The inputs cross the parse's block ends, the window edge,
-// long runs and flat areas where many tilings of long copies cost the same.
+// dictionary size, and so is never longer than any other level's. The
+// inputs cross the parse's block ends, the window edge, long runs, flat
+// areas where many tilings of long copies cost the same, and repeats longer
+// than a block whose tilings drift out of step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +30,19 @@ std::vector<uint8_t> flat_shapes() {
     return v;
 }
 
+// Random bytes, then a random pattern of `period` bytes repeated to `length`
+// bytes, then random bytes again: copies of every length at one distance
+// over more than a block, where paths that differ in one cheap literal near
+// the block start do not meet the others within it.
+std::vector<uint8_t> repeats(unsigned period, std::size_t length, std::size_t margin, uint32_t seed) {
+    auto v = encoder_inputs::random_bytes(margin, seed);
+    const auto pattern = encoder_inputs::random_bytes(period, seed + 1);
+    for (std::size_t i = 0; i < length; ++i) v.push_back(pattern[i % period]);
+    const auto tail = encoder_inputs::random_bytes(margin, seed + 2);
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
 std::vector<named_input> inputs() {
     auto all = encoder_inputs::all_inputs();
     // The long run of zeros takes the reference a while under the sanitizers:
@@ -39,6 +54,9 @@ std::vector<named_input> inputs() {
     std::erase_if(all, [](const named_input& input) { return input.name == "run_past_wrap"; });
     all.push_back({"flat_shapes", flat_shapes()});
     all.push_back({"period_3", level_table::period_3(9000)});
+    all.push_back({"period_300", repeats(300, 6000, 200, 9)});
+    // A whole dictionary's worth repeated: every copy is at the largest distance.
+    all.push_back({"dictionary_repeated", repeats(4096, 12 * 4096, 0, 3)});
     return all;
 }
 
@@ -53,6 +71,9 @@ TEST_P(best_level, writes_the_exact_optimum) {
             ASSERT_EQ(r.code, packed::status::ok);
             EXPECT_EQ(r.bytes.size(), bench::exact_optimum_bytes(input, mode == packed::LITERALS_CODED,
                                                                  level_table::dictionary_code(dictionary)));
+            for (int level = packed::MIN_LEVEL; level < packed::MAX_LEVEL; ++level)
+                EXPECT_LE(r.bytes.size(), packed::compress_bytes(input, mode, dictionary, level).bytes.size())
+                    << "level " << level;
             const auto back = packed::decompress_bytes(r.bytes);
             ASSERT_EQ(back.code, packed::status::ok);
             EXPECT_EQ(back.bytes, input);
