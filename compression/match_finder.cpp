@@ -72,22 +72,23 @@ namespace {
         last_distance = distance;
         const uint8_t* there = here - distance;
         const uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
-        // Only a candidate that also agrees on the byte just past the best
-        // length so far can be longer: most fail that one test. For the rest
-        // one 8-byte comparison settles most lengths without a branch per byte.
-        if (there[best] == here[best]) {
-            const uint64_t y = detail::load_le64(there);
-            unsigned length =
-                x == y ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                       : detail::equal_leading_bytes(x, y);
-            if (length > max_length) length = max_length;
-            if (length > best) {
-                best = length;
-                out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-                if (length >= nice_length || found == capacity) break;
-            }
-        }
         candidate = next;
+        // Below 8 bytes one 8-byte comparison gives the length, and the match
+        // is stored without a branch on whether it is longer: that test is
+        // as good as random, and mispredicted costs more than the store.
+        // From 8 on, only a candidate that also agrees on the byte just past
+        // the best length can be longer, and most fail that one test.
+        if (best >= 8 && there[best] != here[best]) continue;
+        const uint64_t y = detail::load_le64(there);
+        unsigned length = x == y
+                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
+                              : detail::equal_leading_bytes(x, y);
+        if (length > max_length) length = max_length;
+        out[found] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+        const bool longer = length > best;
+        found += longer;
+        best = longer ? length : best;
+        if (best >= nice_length || found == capacity) break;
     }
     return found;
 }
