@@ -237,24 +237,32 @@ unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsig
     if (nice_length > max_length) nice_length = max_length;
 
     // Inside flat areas every position of every earlier run of the same byte
-    // sits on the chain: there the walk goes from run to run.
-    const uint8_t b = here[0];
-    const unsigned run =
-        here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
+    // sits on the chain: there the walk goes from run to run. The run's
+    // length and the length-3 copy below are taken without branches on the
+    // bytes, whose outcomes are as good as random (the buffer is padded for
+    // the 8-byte loads).
+    const uint64_t x = detail::load_le64(here);
+    unsigned run = detail::equal_leading_bytes(x, here[0] * 0x0101010101010101ull);
+    if (run == 8) run += common_length(here + 8, here + 7, max_length - std::min(max_length, 8u));
+    run = std::min(run, max_length);
+    run = run >= 3 ? run : 0;
 
     // The latest position with our three-byte key is the nearest length-3
     // copy, if its bytes agree (another key may share the slot). Every
     // genuine candidate on the four-byte chain is at least as far away, so
     // the list stays in order of distance.
-    unsigned found = 0;
-    const unsigned distance = static_cast<uint16_t>(position - f.head3[hash3(here)]);
-    if (distance != 0 && distance <= reach) {
-        const unsigned length = common_length(here, here - distance, max_length);
-        if (length >= 3) {
-            out[found++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-            if (length >= nice_length || found == capacity) return found;
-        }
-    }
+    const unsigned distance =
+        static_cast<uint16_t>(position - f.head3[hash3_of(static_cast<uint32_t>(x) & 0xFFFFFF)]);
+    // Compared when there is no candidate: differs at once.
+    const uint8_t other[8] = {static_cast<uint8_t>(~here[0])};
+    const uint8_t* there = distance - 1 < reach ? here - distance : other;
+    const uint64_t y = detail::load_le64(there);
+    unsigned length = x == y ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
+                             : detail::equal_leading_bytes(x, y);
+    length = std::min(length, max_length);
+    out[0] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+    unsigned found = length >= 3;
+    if (found != 0 && (length >= nice_length || found == capacity)) return found;
     if (max_length < 4 || reach == 0) return found;  // and the walks may read the byte before p
     if (run >= 4)
         return walk_runs(f, here, position, reach, long_low_bits(w), max_length, nice_length, run, max_chain,
