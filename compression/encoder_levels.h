@@ -16,7 +16,7 @@ inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
     {strategy::optimal, 16, 64, true, 2, 4},   // 6
     {strategy::optimal, 24, 128, true, 2, 2},  // 7
     {strategy::optimal, 40, 128, true, 3, 3},  // 8
-    {strategy::optimal, 96, 256, true, 2, 8},  // 9: the default
+    {strategy::optimal, 96, 256, true, 2, 5},  // 9: the default
     // 10: the exact optimum: every search walks the whole dictionary, every length.
     {strategy::shortest, UINT16_MAX, format::MAX_COPY_LENGTH, true, 0, 0},
 };

@@ -40,17 +40,17 @@ const picture_case PICTURES[] = {
      [] { return demo_art::draw_demo_panorama(); },
      0xd2812595u,
      {10244, 10214, 10202, 9986, 12601, 12729, 12810},
-     1.0061 + 0.005},
+     1.0071 + 0.005},
     {"drawn",
      [] { return demo_art::draw_plain_stadium(demo_art::plain_style::drawn, 1); },
      0x1fdbc79du,
      {6003, 6137, 6124, 5979, 3327, 3223, 3328},
-     1.0025 + 0.005},
+     1.0031 + 0.005},
     {"dithered",
      [] { return demo_art::draw_plain_stadium(demo_art::plain_style::dithered, 2); },
      0xef7bc6c5u,
      {10281, 10379, 10420, 10298, 12488, 12410, 12494},
-     1.0041 + 0.005},
+     1.0045 + 0.005},
 };
 
 TEST(default_level_ratio, stays_near_the_optimum_on_the_projects_own_pictures) {
