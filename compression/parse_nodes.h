@@ -70,7 +70,9 @@ inline void relax_few_lengths(parse_nodes& n, unsigned at, unsigned first, unsig
 // past `last` keep what they hold: no loop whose count varies and no branch
 // per length, whose mispredictions cost more than the lanes. Reads and
 // rewrites the 8 nodes from at + first on (the node table must reach that
-// far). Vector extensions of GCC and Clang, element order as in memory.
+// far). Vector extensions of GCC and Clang, element order as in memory;
+// other compilers take the plain loop, which gives the same nodes.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(PACKED_PLAIN_LOOPS)
 template <ties TIES = ties::keep_first>
 inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
                             unsigned distance) {
@@ -103,6 +105,13 @@ inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigne
         std::memcpy(token + 4 * half, &t, sizeof t);
     }
 }
+#else
+template <ties TIES = ties::keep_first>
+inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
+                            unsigned distance) {
+    relax_few_lengths<TIES>(n, at, first, last, base, distance);
+}
+#endif
 
 // Writes the tokens of the cheapest path from node 0 (input position
 // `begin`) to node `last`: traced back from the end, each node's arriving
