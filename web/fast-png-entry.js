@@ -1,3 +1,3 @@
 // The PNG coder the page uses, bundled into one module for the page and its
 // worker (module workers take no import map).
-export { decode, encode } from 'fast-png';
+export { decode, encode, hasPngSignature } from 'fast-png';

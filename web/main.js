@@ -8,10 +8,16 @@ const openInput = $('open');
 const nameInput = $('name');
 const numberFormat = new Intl.NumberFormat('en');
 
+// The game's facts, from the worker's module.
 let layout = null;
 let result = null;
 let nameFault = '';
 let urls = [];
+// The file the name field was typed for: the open file's name, or
+// OPENING while the files being opened are not known yet; null when the
+// field follows each file opened.
+const OPENING = Symbol('opening');
+let typedFor = null;
 
 function setState(state) {
   document.body.dataset.state = state;
@@ -22,6 +28,7 @@ function showError(sentence) {
   $('error').textContent = sentence;
   $('status').textContent = '';
   for (const id of ['band-section', 'views-section', 'files-section']) $(id).hidden = true;
+  showNotes([]);
   setState('error');
 }
 
@@ -87,10 +94,11 @@ function showBand(band, colours) {
   layout.views.forEach((view, v) => {
     const x = view.left;
     const y = view.top - layout.bandFirstRow;
-    const group = svgElement('g', { class: `frame frame-${v}` });
+    // Lower rows are dashed and labelled at their foot, clear of the frames above.
+    const group = svgElement('g', { class: `frame frame-${v}${view.row ? ' lower' : ''}` });
     group.append(svgElement('rect', { x: x + 1, y: y + 1, width: layout.viewWidth - 2,
       height: layout.viewHeight - 2 }));
-    const label = svgElement('text', { x: x + 6, y: y + (v < 4 ? 18 : layout.viewHeight - 8) });
+    const label = svgElement('text', { x: x + 6, y: y + (view.row ? layout.viewHeight - 8 : 18) });
     label.textContent = `${v}`;
     group.append(label);
     svg.append(group);
@@ -131,17 +139,26 @@ function offerDownloads() {
   if (!result) return;
   const binary = 'application/octet-stream';
   if (!nameFault) {
-    if (result.master) offer($('download-master'), result.master, `${nameInput.value}.sdm`, binary);
-    if (result.palette) offer($('download-palette'), result.palette, `${nameInput.value}.pal`, binary);
+    const { master, palette } = layout.extensions;
+    if (result.master) offer($('download-master'), result.master, `${nameInput.value}${master}`, binary);
+    if (result.palette) offer($('download-palette'), result.palette, `${nameInput.value}${palette}`, binary);
   }
-  if (result.viewFile) offer($('download-view-file'), result.viewFile, 'stadium.cpd', binary);
+  if (result.viewFile) offer($('download-view-file'), result.viewFile, layout.viewFileName, binary);
   result.viewPngs.forEach((png, v) => offer($(`download-view-${v}`), png, `view-${v}.png`, 'image/png'));
+}
+
+// What the user should know about how the picture is shown or was taken.
+function showNotes(notes) {
+  const list = $('notes');
+  list.replaceChildren(...notes.map((text) => Object.assign(document.createElement('li'), { textContent: text })));
+  list.hidden = !notes.length;
 }
 
 function showResult() {
   $('error').textContent = '';
   $('views-section').hidden = false;
   $('status').textContent = `${result.source.name} is open.`;
+  showNotes(result.notes);
   showBand(result.band, result.colours);
   result.views.forEach((pixels, v) => {
     paint($(`view-${v}`).querySelector('canvas'), pixels, layout.viewWidth, layout.viewHeight, result.colours);
@@ -150,11 +167,11 @@ function showResult() {
   const over = result.packedLengths.flatMap((length, v) => (length > layout.packedSizeLimit ? [v] : []));
   const total = result.packedLengths.reduce((sum, length) => sum + length, 0) + layout.trailerBytes;
   $('total').textContent = over.length
-    ? `No stadium.cpd: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
+    ? `No ${layout.viewFileName}: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
       `too detailed to store (the game's size table holds at most ${numberFormat.format(layout.packedSizeLimit)} ` +
       'bytes a view); simplify the picture there.'
-    : `stadium.cpd: ${numberFormat.format(total)} bytes (seven packed views and their ` +
-      `${layout.trailerBytes}-byte size table).`;
+    : `${layout.viewFileName}: ${numberFormat.format(total)} bytes (${layout.viewCount} packed views and ` +
+      `their ${layout.trailerBytes}-byte size table).`;
   $('total').classList.toggle('over', over.length > 0);
   $('files-section').hidden = false;
   offerDownloads();
@@ -163,8 +180,9 @@ function showResult() {
 
 worker.onmessage = ({ data }) => {
   switch (data.type) {
-    case 'layout':
-      layout = data.layout;
+    case 'facts':
+      layout = data.facts;
+      showPictureRule();
       resetViews();
       break;
     case 'step':
@@ -176,7 +194,9 @@ worker.onmessage = ({ data }) => {
       break;
     case 'done':
       result = data.result;
-      if (nameInput.dataset.touched !== 'yes') {
+      if (typedFor === OPENING) typedFor = result.source.name;
+      if (typedFor !== result.source.name) {
+        typedFor = null;
         nameInput.value = result.source.base;
         checkName();
       }
@@ -221,6 +241,15 @@ async function openFiles(fileList) {
   worker.postMessage({ type: 'open', files: read }, read.map((f) => f.bytes));
 }
 
+// The pictures the page takes, in the intro, and the files the chooser offers.
+function showPictureRule() {
+  const n = (value) => numberFormat.format(value);
+  $('picture-rule').textContent = `${n(layout.panoramaWidth)} pixels wide and ${n(layout.bandEndRow)} to ` +
+    `${n(layout.maxPictureRows)} rows high`;
+  const { master, palette, viewFile } = layout.extensions;
+  openInput.accept = ['.png', master, palette, viewFile, 'image/png'].join(',');
+}
+
 function checkName() {
   worker.postMessage({ type: 'name', name: nameInput.value });
 }
@@ -229,8 +258,10 @@ openInput.addEventListener('change', () => {
   openFiles(openInput.files);
   openInput.value = '';
 });
+// A typed name holds for the file it was typed for (opened again, say after
+// editing it), not for the next one.
 nameInput.addEventListener('input', () => {
-  nameInput.dataset.touched = 'yes';
+  typedFor = document.body.dataset.state === 'working' ? OPENING : result?.source.name ?? OPENING;
   checkName();
 });
 

@@ -1,33 +1,22 @@
 // The studio's worker: reads the files, runs our library and game-files code
 // (the WebAssembly module) and posts the results, so the page never blocks.
 import createStudioModule from './studio-module.js';
-import { decode, encode } from './vendor/fast-png.js';
+import { decode, encode, hasPngSignature } from './vendor/fast-png.js';
 
 let module_;
-let layout;
+// The game's facts, as the module gives them (studio_facts).
+let facts;
 const loaded = createStudioModule({
   // The module reports each view as it is packed.
   onViewPacked: (view, packedLength) => postMessage({ type: 'view', view, packedLength }),
 }).then((m) => {
   module_ = m;
-  layout = readLayout(m);
-  postMessage({ type: 'layout', layout });
+  facts = JSON.parse(m.UTF8ToString(m._studio_facts()));
+  postMessage({ type: 'facts', facts });
 });
 
 // A failure the user can act on: its message is the sentence shown.
 class StudioError extends Error {}
-
-function readLayout(m) {
-  const words = new Uint32Array(m.HEAPU8.buffer, m._studio_layout(), m._studio_layout_words()).slice();
-  const [panoramaWidth, bandFirstRow, bandEndRow, viewWidth, viewHeight, viewCount, packedSizeLimit,
-    trailerBytes] = words;
-  const views = [];
-  for (let v = 0; v < viewCount; ++v) {
-    views.push({ top: words[8 + v], left: words[8 + viewCount + v] });
-  }
-  return { panoramaWidth, bandFirstRow, bandEndRow, viewWidth, viewHeight, viewCount, packedSizeLimit,
-    trailerBytes, views };
-}
 
 // Copies bytes into the module's memory for the length of fn.
 function withBytes(bytes, fn) {
@@ -44,27 +33,23 @@ function withText(text, fn) {
   return withBytes(new TextEncoder().encode(text), fn);
 }
 
-// The module keeps its latest results; these copy them out.
-function output(which) {
-  const size = module_._studio_output_size(which);
-  return module_.HEAPU8.slice(module_._studio_output(which), module_._studio_output(which) + size);
+// The module keeps its latest results; this copies one out by its name.
+function output(name) {
+  const kind = facts.outputs[name];
+  const at = module_._studio_output(kind);
+  return module_.HEAPU8.slice(at, at + module_._studio_output_size(kind));
 }
 
 function message(pointer) {
   return pointer ? module_.UTF8ToString(pointer) : '';
 }
 
-const OUTPUT = { master: 0, palette: 1, colours: 2, viewFile: 3, view: 4, band: 5 };
-
 function kindOf(file) {
   const lower = file.name.toLowerCase();
-  const bytes = new Uint8Array(file.bytes);
-  const isPng = bytes.length >= 8 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e &&
-    bytes[3] === 0x47;
-  if (isPng || lower.endsWith('.png')) return 'picture';
-  if (lower.endsWith('.sdm')) return 'master';
-  if (lower.endsWith('.pal')) return 'palette';
-  if (lower.endsWith('.cpd')) return 'viewFile';
+  if (hasPngSignature(new Uint8Array(file.bytes)) || lower.endsWith('.png')) return 'picture';
+  if (lower.endsWith(facts.extensions.master)) return 'master';
+  if (lower.endsWith(facts.extensions.palette)) return 'palette';
+  if (lower.endsWith(facts.extensions.viewFile)) return 'viewFile';
   throw new StudioError(`${file.name} is not a picture, master file, palette or stadium view file.`);
 }
 
@@ -114,14 +99,14 @@ function prepare(master, fileName) {
   const fault = message(module_._studio_prepare_fault(status));
   if (fault) throw new StudioError(`${fileName} ${fault}`);
   const packedLengths = [];
-  for (let v = 0; v < layout.viewCount; ++v) packedLengths.push(module_._studio_packed_length(v));
+  for (let v = 0; v < facts.viewCount; ++v) packedLengths.push(module_._studio_packed_length(v));
   const views = [];
-  for (let v = 0; v < layout.viewCount; ++v) {
+  for (let v = 0; v < facts.viewCount; ++v) {
     module_._studio_cut_view(v);
-    views.push(output(OUTPUT.view));
+    views.push(output('view'));
   }
-  return { packedLengths, views, band: output(OUTPUT.band), viewFile: module_._studio_view_file_complete()
-    ? output(OUTPUT.viewFile) : null };
+  return { packedLengths, views, band: output('band'), viewFile: module_._studio_view_file_complete()
+    ? output('viewFile') : null };
 }
 
 function pictureResult(file) {
@@ -132,28 +117,33 @@ function pictureResult(file) {
   } else {
     module_._studio_grayscale();
   }
-  const palette = plte ? output(OUTPUT.palette) : null;
-  const colours = output(OUTPUT.colours);
+  const palette = plte ? output('palette') : null;
+  const colours = output('colours');
   postMessage({ type: 'step', text: 'Packing the master file…' });
   const status = withBytes(pixels, (at, size) => module_._studio_pack_master(at, size));
   if (status !== 0) throw new StudioError(`${file.name} cannot be packed (${message(module_._studio_status_text(status))}).`);
-  const master = output(OUTPUT.master);
-  return { master, palette, colours, ...prepare(master, file.name) };
+  const master = output('master');
+  const notes = plte ? [] : [`Shown in grayscale (no palette found): ${file.name} is a grayscale picture, whose ` +
+    'values are taken as colour numbers; it has no palette to offer.'];
+  return { master, palette, colours, notes, ...prepare(master, file.name) };
 }
 
-// The colours of a palette file, else grayscale (and then no palette to offer).
-function paletteFrom(file) {
+// The colours of a palette file, else grayscale (and then no palette to
+// offer, and a note that says so).
+function paletteFrom(file, shown) {
   if (!file) {
     module_._studio_grayscale();
-    return { palette: null, colours: output(OUTPUT.colours) };
+    const notes = [`Shown in grayscale (no palette found): open ${shown.name} together with its palette ` +
+      `(${facts.extensions.palette} file) to see its colours.`];
+    return { palette: null, colours: output('colours'), notes };
   }
   const fault = message(withBytes(new Uint8Array(file.bytes), (at, size) => module_._studio_read_palette(at, size)));
   if (fault) throw new StudioError(`${file.name} ${fault}`);
-  return { palette: output(OUTPUT.palette), colours: output(OUTPUT.colours) };
+  return { palette: output('palette'), colours: output('colours'), notes: [] };
 }
 
 function masterResult(file, paletteFile) {
-  const colours = paletteFrom(paletteFile);
+  const colours = paletteFrom(paletteFile, file);
   const master = new Uint8Array(file.bytes);
   const kindFault = message(withBytes(master, (at, size) => module_._studio_master_kind_fault(at, size)));
   if (kindFault) throw new StudioError(`${file.name} ${kindFault}`);
@@ -161,24 +151,24 @@ function masterResult(file, paletteFile) {
 }
 
 function viewFileResult(file, paletteFile) {
-  const colours = paletteFrom(paletteFile);
+  const colours = paletteFrom(paletteFile, file);
   const bytes = new Uint8Array(file.bytes);
   const fault = message(withBytes(bytes, (at, size) => module_._studio_read_view_file(at, size)));
   if (fault) throw new StudioError(`${file.name} ${fault}`);
   const packedLengths = [];
   const views = [];
-  for (let v = 0; v < layout.viewCount; ++v) {
+  for (let v = 0; v < facts.viewCount; ++v) {
     packedLengths.push(module_._studio_view_file_packed_size(v));
     module_._studio_unpacked_view(v);
-    views.push(output(OUTPUT.view));
+    views.push(output('view'));
   }
   return { master: null, ...colours, packedLengths, views, band: null, viewFile: bytes };
 }
 
 function viewPngs(views, colours) {
   const palette = [];
-  for (let i = 0; i < 256; ++i) palette.push([colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]]);
-  return views.map((data) => encode({ width: layout.viewWidth, height: layout.viewHeight, data, depth: 8,
+  for (let i = 0; i < colours.length; i += 3) palette.push([colours[i], colours[i + 1], colours[i + 2]]);
+  return views.map((data) => encode({ width: facts.viewWidth, height: facts.viewHeight, data, depth: 8,
     channels: 1, palette }));
 }
 

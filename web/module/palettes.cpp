@@ -1,5 +1,6 @@
 // Palettes: from a picture's PLTE, from a palette file, or none (grayscale).
-// PALETTE receives the game's 6-bit form, COLOURS what the page paints with.
+// The palette output receives the game's 6-bit form, the colours output what
+// the page paints with.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace {
 
 void keep_game_form(std::span<const uint8_t> six_bit) {
-    output(PALETTE).assign(six_bit.begin(), six_bit.end());
+    output(output_kind::palette).assign(six_bit.begin(), six_bit.end());
     kit::palette colours;
     kit::parse_palette(six_bit, colours);
     keep_colours(colours);
@@ -43,7 +44,7 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_palette(const uint8_t* bytes, uint3
 }
 
 EMSCRIPTEN_KEEPALIVE void studio_grayscale() {
-    output(PALETTE).clear();
+    output(output_kind::palette).clear();
     keep_colours(kit::grayscale_palette());
 }
 
