@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { crc32 } from 'node:zlib';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decode, encode } from 'fast-png';
@@ -109,6 +109,23 @@ async function open(...paths) {
   return { state: await page.evaluate(() => document.body.dataset.state), ms: performance.now() - started };
 }
 
+// The same through a drop event on the page, with the files in a DataTransfer.
+async function drop(...paths) {
+  const files = paths.map((path) => ({ name: basename(path), base64: readFileSync(path).toString('base64') }));
+  await page.evaluate((files) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64 } of files) {
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+    }
+    document.body.dataset.state = 'dropping';
+    document.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true }));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+  await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state),
+    { timeout: 60000 });
+  return page.evaluate(() => document.body.dataset.state);
+}
+
 async function download(id) {
   const base64 = await page.evaluate(async (selector) => {
     const link = document.querySelector(selector);
@@ -122,6 +139,8 @@ async function download(id) {
 }
 
 const errorText = () => page.$eval('#error', (e) => e.textContent);
+const notesText = () => page.$eval('#notes', (e) => (e.hidden ? '' : e.textContent));
+const nameValue = () => page.$eval('#name', (e) => e.value);
 const overViews = () => page.$$eval('#views figure.over', (cards) => cards.map((c) => c.id));
 
 describe('the studio page', () => {
@@ -165,6 +184,7 @@ describe('the studio page', () => {
     const demoView = decode(await download('download-view-3'));
 
     assert.equal((await open(join(stadiums, 'DEMO.sdm'), join(stadiums, 'DEMO.pal'))).state, 'ready');
+    assert.equal(await notesText(), '');
     assert.deepEqual(await download('download-view-file'), expected);
     assert.deepEqual(await download('download-palette'), readFileSync(join(stadiums, 'DEMO.pal')));
     assert.deepEqual(decode(await download('download-view-3')), demoView);
@@ -173,6 +193,50 @@ describe('the studio page', () => {
     assert.deepEqual(await download('download-view-file'), expected);
     assert.equal(await download('download-master'), null);
     assert.deepEqual(decode(await download('download-view-3')), demoView);
+  });
+
+  test('without a palette the page says it shows grayscale', async () => {
+    const stadiums = join(scratch, 'game/stadiums');
+    for (const file of ['DEMO.sdm', 'stadium.cpd']) {
+      assert.equal((await open(join(stadiums, file))).state, 'ready', file);
+      assert.match(await notesText(), new RegExp(`in grayscale \\(no palette found\\): open ${file} together`));
+    }
+  });
+
+  test('a file offered alone heads the list of downloads, with no room kept for the others', async () => {
+    assert.equal((await open(join(scratch, 'game/stadiums/stadium.cpd'))).state, 'ready');
+    const [list, link] = await page.$$eval('.downloads, a#download-view-file',
+      (elements) => elements.map((e) => e.getBoundingClientRect().left));
+    assert.equal(link, list);
+  });
+
+  test('a dropped file gives what the same file opened gives', async () => {
+    const picture = join(scratch, 'demo.png');
+    assert.equal((await open(picture)).state, 'ready');
+    const opened = await Promise.all(['download-master', 'download-palette', 'download-view-file']
+      .map(download));
+    assert.equal(await drop(join(scratch, 'game/stadiums/stadium.cpd')), 'ready');
+    assert.equal(await download('download-master'), null);
+    assert.equal(await drop(picture), 'ready');
+    assert.deepEqual(await Promise.all(['download-master', 'download-palette', 'download-view-file']
+      .map(download)), opened);
+    assert.equal(await page.$eval('#drop-hint', (e) => e.hidden), true);
+  });
+
+  test('the name field follows each file opened, unless typed for that same file', async () => {
+    const demo = join(scratch, 'demo.png');
+    const pal = join(scratch, 'game/stadiums/DEMO.pal');
+    assert.equal((await open(demo)).state, 'ready');
+    assert.equal(await nameValue(), 'demo');
+    await page.$eval('#name', (e) => { e.value = ''; });
+    await page.type('#name', 'Wood');
+    assert.equal((await open(demo)).state, 'ready');  // the same picture again, say after editing it
+    assert.equal(await nameValue(), 'Wood');
+    assert.equal((await open(join(scratch, 'game/stadiums/DEMO.sdm'), pal)).state, 'ready');
+    assert.equal(await nameValue(), 'DEMO');
+    assert.equal((await open(demo)).state, 'ready');
+    assert.equal(await nameValue(), 'demo');
+    await page.waitForFunction(() => document.querySelector('a#download-master').download === 'demo.sdm');
   });
 
   test('the name field names the downloads, and a bad name withholds them', async () => {
