@@ -1,4 +1,4 @@
-#include "kit/file_io.h"
+#include "kit_io/file_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-#include "kit/host_io.h"
+#include "kit_io/host_io.h"
 #include "platform/signals.h"
 
 namespace kit {

@@ -1,13 +1,13 @@
-#include "kit/output_guard.h"
+#include "kit_io/output_guard.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "kit/cli.h"
-#include "kit/file_io.h"
-#include "kit/host_io.h"
+#include "kit_io/file_io.h"
+#include "kit_io/host_io.h"
+#include "kit_io/messages.h"
 
 namespace kit {
 

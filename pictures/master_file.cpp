@@ -1,10 +1,10 @@
-#include "kit/master_file.h"
+#include "pictures/master_file.h"
 
 #include <utility>
 
 #include "packed_stream.hpp"
 
-namespace kit {
+namespace pictures {
 
 packed::result pack_master(std::span<const uint8_t> panorama) {
     return packed::compress_bytes(panorama, packed::LITERALS_BINARY, packed::DEFAULT_DICTIONARY_SIZE,
@@ -16,4 +16,4 @@ unpacked_master unpack_master(std::span<const uint8_t> master, size_t max_bytes)
     return {r.code, r.code == packed::status::output_too_small, std::move(r.bytes)};
 }
 
-}  // namespace kit
+}  // namespace pictures

@@ -1,10 +1,10 @@
-#include "kit/palette.h"
+#include "pictures/palette.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 
-namespace kit {
+namespace pictures {
 
 palette grayscale_palette() {
     palette p;
@@ -112,4 +112,4 @@ std::vector<uint8_t> vga_palette_bytes(std::span<const rgb> colours) {
     return bytes;
 }
 
-}  // namespace kit
+}  // namespace pictures

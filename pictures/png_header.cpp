@@ -2,9 +2,9 @@
 // header chunk, so that every build can name a PNG file.
 #include <cstring>
 
-#include "kit/png_io.h"
+#include "pictures/png_io.h"
 
-namespace kit {
+namespace pictures {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string describe_png(std::span<const uint8_t> bytes) {
            "-bit " + png_colour_type_name(bytes[25]);
 }
 
-}  // namespace kit
+}  // namespace pictures

@@ -1,4 +1,4 @@
-#include "kit/png_io.h"
+#include "pictures/png_io.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kit {
+namespace pictures {
 
 // libpng reports errors by longjmp to the jmp_buf set in the function that
 // called it. Every function below that calls libpng therefore keeps only
@@ -233,4 +233,4 @@ std::string write_rgb_png(uint32_t width, uint32_t height, std::span<const uint8
     return write_png(width, height, pixels, nullptr, out);
 }
 
-}  // namespace kit
+}  // namespace pictures

@@ -1,7 +1,7 @@
 // PNG in a build without libpng: every picture read or write says so.
-#include "kit/png_io.h"
+#include "pictures/png_io.h"
 
-namespace kit {
+namespace pictures {
 
 bool png_supported() {
     return false;
@@ -28,4 +28,4 @@ std::string write_rgb_png(uint32_t, uint32_t, std::span<const uint8_t>, std::vec
     return NO_PNG_SUPPORT;
 }
 
-}  // namespace kit
+}  // namespace pictures

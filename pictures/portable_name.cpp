@@ -1,11 +1,11 @@
-#include "kit/portable_name.h"
+#include "pictures/portable_name.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "stadium_files/stadium_name.h"
 
-namespace kit {
+namespace pictures {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::string shown_name(std::string_view name) {
     return shown + "\"";
 }
 
-}  // namespace kit
+}  // namespace pictures

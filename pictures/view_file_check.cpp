@@ -1,10 +1,10 @@
-#include "kit/view_file.h"
+#include "pictures/view_file_check.h"
 
 #include <utility>
 
 #include "packed_stream.hpp"
 
-namespace kit {
+namespace pictures {
 
 namespace {
 
@@ -85,4 +85,4 @@ view_file_report check_view_file(std::span<const uint8_t> file, bool keep_views)
     return report;
 }
 
-}  // namespace kit
+}  // namespace pictures

@@ -1,4 +1,4 @@
-#include "stadium_prep/view_file.h"
+#include "stadium_prep/write_view_file.h"
 
 #include "packed_stream.hpp"
 #include "platform/console.h"

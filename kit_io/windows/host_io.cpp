@@ -1,4 +1,4 @@
-#include "kit/host_io.h"
+#include "kit_io/host_io.h"
 
 #include <fcntl.h>
 #include <io.h>

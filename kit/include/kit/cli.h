@@ -8,13 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "kit_io/messages.h"
+
 namespace kit {
-
-inline constexpr int EXIT_SUCCESS_CODE = 0;
-inline constexpr int EXIT_FAILURE_CODE = 1;
-inline constexpr int EXIT_USAGE_CODE = 2;
-
-inline constexpr const char* PROGRAM = "stadium-kit";
 
 // Options without a value. The two common ones have a one-letter form, and
 // one-letter forms may be bundled ("-fq").
@@ -42,12 +38,6 @@ struct command_line {
 // the command accepts; anything else is a problem.
 command_line parse_command_line(std::span<char* const> args, std::span<const std::string_view> value_options,
                                 std::span<const std::string_view> flag_options = {});
-
-// How a path is named in messages: "standard output" for "-".
-std::string shown_path(const std::string& path);
-
-// Prints "stadium-kit: FILE: WHAT" as one line on stderr and returns 1.
-int fail(const std::string& file, const std::string& what);
 
 // The one line a writing command prints on stderr on success,
 // "stadium-kit: FILE: WHAT", unless -q was given.

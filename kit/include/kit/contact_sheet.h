@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/palette.h"
+#include "pictures/palette.h"
 #include "stadium_files/geometry.h"
 
 namespace kit {
@@ -17,14 +17,14 @@ struct rgb_picture {
     std::vector<uint8_t> pixels;  // 3 bytes per pixel
 
     // A picture of one colour.
-    rgb_picture(uint32_t w, uint32_t h, rgb fill = {});
+    rgb_picture(uint32_t w, uint32_t h, pictures::rgb fill = {});
     // Sets one pixel; pixels outside the picture are ignored, so that frames
     // and labels may be drawn across the edges.
-    void put(int x, int y, rgb c);
+    void put(int x, int y, pictures::rgb c);
 };
 
 // views: VIEW_BYTES of indices each.
 rgb_picture make_contact_sheet(const std::array<std::vector<uint8_t>, VIEW_COUNT>& views,
-                               const palette& colours);
+                               const pictures::palette& colours);
 
 }  // namespace kit

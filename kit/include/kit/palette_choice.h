@@ -6,18 +6,18 @@
 #include <optional>
 #include <string>
 
-#include "kit/palette.h"
+#include "pictures/palette.h"
 
 namespace kit {
 
 struct palette_choice {
-    palette colours = grayscale_palette();
+    pictures::palette colours = pictures::grayscale_palette();
     std::string file;   // the palette file used; empty for grayscale
     std::string error;  // names what is wrong with `file`
 };
 
 // Reads a palette file. Returns an error text ("" on success).
-std::string load_palette_file(const std::string& path, palette& out);
+std::string load_palette_file(const std::string& path, pictures::palette& out);
 
 palette_choice choose_palette(const std::string* given, const std::optional<std::filesystem::path>& beside);
 

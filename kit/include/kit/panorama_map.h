@@ -5,13 +5,13 @@
 #include <span>
 
 #include "kit/contact_sheet.h"
-#include "kit/palette.h"
+#include "pictures/palette.h"
 
 namespace kit {
 
 inline constexpr const char* PANORAMA_MAP_FILE_NAME = "panorama.png";
 
 // band: BAND_BYTES of indices. The picture is PANORAMA_WIDTH x BAND_ROWS.
-rgb_picture draw_panorama_map(std::span<const uint8_t> band, const palette& colours);
+rgb_picture draw_panorama_map(std::span<const uint8_t> band, const pictures::palette& colours);
 
 }  // namespace kit

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/file_io.h"
+#include "kit_io/file_io.h"
 
 namespace kit {
 

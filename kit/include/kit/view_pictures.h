@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/palette.h"
+#include "pictures/palette.h"
 #include "stadium_files/geometry.h"
 
 namespace kit {
@@ -22,6 +22,6 @@ std::vector<std::string> view_picture_paths(const std::filesystem::path& out_dir
 // Creates out_dir if needed and writes the eight pictures. Returns -1 on
 // success; otherwise prints the message naming the file and returns 1.
 int write_view_pictures(const std::filesystem::path& out_dir, const view_pixels& views,
-                        const palette& colours);
+                        const pictures::palette& colours);
 
 }  // namespace kit

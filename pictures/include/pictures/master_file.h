@@ -9,7 +9,7 @@
 
 #include "packed_stream.hpp"
 
-namespace kit {
+namespace pictures {
 
 // Packs panorama bytes the way the game's master files are packed: binary
 // literals, the 4096-byte dictionary, the default encoder.
@@ -24,4 +24,4 @@ struct unpacked_master {
 };
 unpacked_master unpack_master(std::span<const uint8_t> master, size_t max_bytes);
 
-}  // namespace kit
+}  // namespace pictures

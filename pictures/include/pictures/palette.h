@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
+namespace pictures {
 
 struct rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -42,4 +42,4 @@ std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_
 // that colours lacks are 0.
 std::vector<uint8_t> vga_palette_bytes(std::span<const rgb> colours);
 
-}  // namespace kit
+}  // namespace pictures

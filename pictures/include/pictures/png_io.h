@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/palette.h"
+#include "pictures/palette.h"
 #include "stadium_files/geometry.h"
 
-namespace kit {
+namespace pictures {
 
 struct indexed_picture {
     uint32_t width = 0;
@@ -61,4 +61,4 @@ std::string write_indexed_png(uint32_t width, uint32_t height, std::span<const u
 std::string write_rgb_png(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
                           std::vector<uint8_t>& out);
 
-}  // namespace kit
+}  // namespace pictures

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+namespace pictures {
 
 // What is wrong with name as a stadium name to set ("" when it is fine):
 // 1 to NAME_BYTES characters from A-Z a-z 0-9 _ -.
@@ -15,4 +15,4 @@ std::string portable_name_problem(std::string_view name);
 // byte outside the portable set shown as \xNN, when it is not portable.
 std::string shown_name(std::string_view name);
 
-}  // namespace kit
+}  // namespace pictures

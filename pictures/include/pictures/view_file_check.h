@@ -9,7 +9,7 @@
 
 #include "stadium_files/view_file_layout.h"
 
-namespace kit {
+namespace pictures {
 
 using ::view_chunk;
 
@@ -29,4 +29,4 @@ bool has_view_file_layout(std::span<const uint8_t> bytes);
 // after the end of its stream.
 view_file_report check_view_file(std::span<const uint8_t> file, bool keep_views);
 
-}  // namespace kit
+}  // namespace pictures
