@@ -7,12 +7,12 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
-#include "kit/png_io.h"
 #include "kit/stadium_lookup.h"
-#include "kit/view_file.h"
+#include "kit_io/file_io.h"
+#include "pictures/png_io.h"
+#include "pictures/view_file_check.h"
 
 namespace kit {
 
@@ -36,7 +36,7 @@ constexpr std::string_view USAGE =
     "and the master file and palette found for it (exit status 1 when there is\n"
     "no master file), then checks stadiums/stadium.cpd inside it.\n";
 
-void print_table(const view_file_report& report) {
+void print_table(const pictures::view_file_report& report) {
     std::printf("view  offset  packed size  ratio\n");
     uint32_t total = 0;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
@@ -75,7 +75,7 @@ int check_command(arguments args) {
 
     // Read as much as the largest picture so that a PNG can be recognised.
     std::vector<uint8_t> file;
-    if (std::string error = read_file(path->string(), MAX_PNG_FILE_BYTES, file); !error.empty())
+    if (std::string error = read_file(path->string(), pictures::MAX_PNG_FILE_BYTES, file); !error.empty())
         return fail(path->string(), error);
     if (std::string other = wrong_kind_text(file, file_kind::view_file); !other.empty())
         return fail(path->string(), other);
@@ -83,7 +83,7 @@ int check_command(arguments args) {
         return fail(path->string(), "is " + with_commas(file.size()) +
                                         " bytes, more than a stadium view file can be (" +
                                         with_commas(MAX_VIEW_FILE_BYTES) + ")");
-    view_file_report report = check_view_file(file, false);
+    pictures::view_file_report report = pictures::check_view_file(file, false);
     if (!report.fault.empty()) return fail(path->string(), report.fault);
 
     std::printf("%s: sound, %zu bytes\n\n", path->string().c_str(), file.size());

@@ -122,15 +122,6 @@ command_line parse_command_line(std::span<char* const> args, std::span<const std
     return cl;
 }
 
-std::string shown_path(const std::string& path) {
-    return path == "-" ? "standard output" : path;
-}
-
-int fail(const std::string& file, const std::string& what) {
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, file.c_str(), what.c_str());
-    return EXIT_FAILURE_CODE;
-}
-
 void report_done(const command_line& cl, const std::string& file, const std::string& what) {
     if (cl.quiet()) return;
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, shown_path(file).c_str(), what.c_str());

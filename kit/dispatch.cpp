@@ -5,9 +5,9 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/host_io.h"
-#include "kit/png_io.h"
 #include "kit/version.h"
+#include "kit_io/host_io.h"
+#include "pictures/png_io.h"
 
 namespace kit {
 
@@ -77,7 +77,7 @@ constexpr command COMMANDS[] = {
 // The overall usage, with a note on what a build without libpng lacks.
 std::string usage() {
     std::string text(USAGE);
-    if (!png_supported()) {
+    if (!pictures::png_supported()) {
         text += "\nThis build has no PNG support: ";
         const char* separator = "";
         for (const command& c : COMMANDS)
@@ -108,7 +108,8 @@ int run_command(int argc, char** argv) {
             names.push_back(c.name);
             continue;
         }
-        if (c.pictures && !png_supported()) return fail(std::string(c.name), NO_PNG_SUPPORT);
+        if (c.pictures && !pictures::png_supported())
+            return fail(std::string(c.name), pictures::NO_PNG_SUPPORT);
         return c.run(arguments(argv + 2, static_cast<size_t>(argc - 2)));
     }
     std::string_view guess = near_miss(name, names);

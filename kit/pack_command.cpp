@@ -6,13 +6,13 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/game_directory.h"
-#include "kit/master_file.h"
-#include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_picture.h"
 #include "kit/view_sizes.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
+#include "pictures/master_file.h"
 
 namespace kit {
 
@@ -74,9 +74,9 @@ int pack_command(arguments args) {
             return fail(master_path, "is named as its own palette " + palette_path.filename().string() +
                                          "; name the master file NAME.sdm, or use --no-palette");
         if (existing) {
-            palette old;
+            pictures::palette old;
             if (load_palette_file(existing->string(), old).empty() &&
-                vga_palette_bytes(old) == picture.game_palette)
+                pictures::vga_palette_bytes(old) == picture.game_palette)
                 plan = palette_plan::unchanged;
             else if (!cl.force())
                 return fail(palette_path.string(),
@@ -85,7 +85,7 @@ int pack_command(arguments args) {
         }
     }
 
-    packed::result packed_master = pack_master(picture.pixels);
+    packed::result packed_master = pictures::pack_master(picture.pixels);
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
     if (std::string error = write_whole_file(master_path, packed_master.bytes); !error.empty())

@@ -1,9 +1,9 @@
 // Checking stadium view files: a sound file, and one file per fault.
 #include <gtest/gtest.h>
 
-#include "kit/view_file.h"
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
+#include "pictures/view_file_check.h"
 
 namespace kit_test {
 namespace {
@@ -33,7 +33,7 @@ std::vector<uint8_t> assemble(const std::array<std::vector<uint8_t>, VIEW_COUNT>
 TEST(view_file_check, sound_file_gives_every_view_and_its_place) {
     const view_file_parts parts = sound_parts();
     const std::vector<uint8_t> file = assemble(parts.chunks);
-    kit::view_file_report report = kit::check_view_file(file, true);
+    pictures::view_file_report report = pictures::check_view_file(file, true);
     ASSERT_EQ(report.fault, "");
     uint32_t offset = 0;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
@@ -88,7 +88,7 @@ TEST(view_file_check, names_the_first_fault) {
     cases.push_back({"two faults", assemble(both), "view 1"});
 
     for (const fault_case& c : cases) {
-        kit::view_file_report report = kit::check_view_file(c.file, true);
+        pictures::view_file_report report = pictures::check_view_file(c.file, true);
         EXPECT_NE(report.fault.find(c.fault), std::string::npos) << c.what << ": \"" << report.fault << "\"";
         for (const auto& view : report.views) EXPECT_TRUE(view.empty()) << c.what;
     }

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/game_directory.h"
-#include "kit/png_io.h"
+#include "outputs.h"
+#include "pictures/palette.h"
+#include "pictures/png_io.h"
 #include "stadium_files/file_names.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
-#include "web/module/outputs.h"
 
 namespace {
 
@@ -53,13 +53,13 @@ std::string facts_json() {
     for (int kind = 0; kind < OUTPUT_KINDS; ++kind)
         outputs += (kind ? "," : "") + field(output_names[kind], kind);
     return "{" + field("panoramaWidth", PANORAMA_WIDTH) + "," + field("bandFirstRow", BAND_FIRST_ROW) + "," +
-           field("bandEndRow", BAND_END_ROW) + "," + field("maxPictureRows", kit::MAX_PICTURE_ROWS) + "," +
-           field("viewWidth", VIEW_WIDTH) + "," + field("viewHeight", VIEW_HEIGHT) + "," +
+           field("bandEndRow", BAND_END_ROW) + "," + field("maxPictureRows", pictures::MAX_PICTURE_ROWS) +
+           "," + field("viewWidth", VIEW_WIDTH) + "," + field("viewHeight", VIEW_HEIGHT) + "," +
            field("viewCount", VIEW_COUNT) + "," + field("packedSizeLimit", MAX_PACKED_VIEW_BYTES) + "," +
            field("trailerBytes", TRAILER_BYTES) + "," + field("views", "[" + views + "]") + "," +
            field("outputs", "{" + outputs + "}") + "," +
            field("extensions", "{" + field("master", quoted(MASTER_EXTENSION)) + "," +
-                                   field("palette", quoted(kit::PALETTE_EXTENSION)) + "," +
+                                   field("palette", quoted(pictures::PALETTE_EXTENSION)) + "," +
                                    field("viewFile", quoted(view_file_extension().c_str())) + "}") +
            "," + field("viewFileName", quoted(VIEW_FILE)) + "}";
 }
@@ -78,9 +78,9 @@ EMSCRIPTEN_KEEPALIVE const char* studio_facts() {
 // no taller than the kit takes, which bounds the memory a picture can ask for.
 EMSCRIPTEN_KEEPALIVE const char* studio_check_picture(uint32_t width, uint32_t height) {
     std::string problem = panorama_size_problem(width, height);
-    if (problem.empty() && height > kit::MAX_PICTURE_ROWS)
-        problem = std::to_string(height) + " rows high; at most " + std::to_string(kit::MAX_PICTURE_ROWS) +
-                  " rows are supported";
+    if (problem.empty() && height > pictures::MAX_PICTURE_ROWS)
+        problem = std::to_string(height) + " rows high; at most " +
+                  std::to_string(pictures::MAX_PICTURE_ROWS) + " rows are supported";
     return fault_text(problem.empty() ? "" : "is " + problem + ".");
 }
 

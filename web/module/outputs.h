@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/palette.h"
+#include "pictures/palette.h"
 
 // Scoped: the game's file names use the plain words.
 enum class output_kind : int { master, palette, colours, view_file, view, band };
@@ -21,7 +21,7 @@ static_assert(static_cast<int>(output_kind::band) == OUTPUT_KINDS - 1);
 std::vector<uint8_t>& output(output_kind kind);
 
 // The colours the page paints with, 256 x (red, green, blue) of 8 bits.
-void keep_colours(const kit::palette& colours);
+void keep_colours(const pictures::palette& colours);
 
 // Keeps a fault sentence (the part after the file's name) for the worker:
 // null when text is empty.

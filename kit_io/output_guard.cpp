@@ -1,0 +1,40 @@
+#include "kit_io/output_guard.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "kit_io/file_io.h"
+#include "kit_io/host_io.h"
+#include "kit_io/messages.h"
+
+namespace kit {
+
+std::string refuse_output(const std::string& path, bool force, bool binary) {
+    if (force) return "";
+    if (path == "-") {
+        if (binary && is_terminal(STDOUT_FILENO))
+            return "is a terminal; binary data not written (use -f to write it anyway)";
+        return "";
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_regular_file(status))
+        return "already exists; not replaced (use -f to replace it)";
+    return "";
+}
+
+int refuse_input_as_output(const std::string& input, const std::string& output) {
+    if (same_file(input, output)) return fail(output, "is the input file too; choose another output");
+    return -1;
+}
+
+int refuse_outputs(const std::vector<std::string>& paths, bool force) {
+    for (const std::string& path : paths)
+        if (std::string refusal = refuse_output(path, force, true); !refusal.empty())
+            return fail(shown_path(path), refusal);
+    return -1;
+}
+
+}  // namespace kit

@@ -1,0 +1,64 @@
+// PNG in and out through libpng, on memory (png_io.cpp; png_none.cpp in
+// a build without libpng), and the PNG header read by hand (png_header.cpp). Reading accepts only pictures
+// whose pixels are palette indices: 8-bit palette, or 8-bit grayscale whose
+// values are taken as indices.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pictures/palette.h"
+#include "stadium_files/geometry.h"
+
+namespace pictures {
+
+struct indexed_picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;  // row after row, one index per pixel
+    palette colours{};            // grayscale for a grayscale PNG
+    bool from_grayscale = false;
+};
+
+// Tallest picture accepted or written: bounds memory on hostile input.
+inline constexpr uint32_t MAX_PICTURE_ROWS = 65535;
+inline constexpr uint32_t MAX_PICTURE_PIXELS = PANORAMA_WIDTH * MAX_PICTURE_ROWS;
+
+// PNG files of the largest picture accepted are far below this.
+inline constexpr size_t MAX_PNG_FILE_BYTES = size_t{256} << 20;
+
+// Whether this build reads and writes PNG (it does when libpng was found).
+// Without it the four functions after the next three say so in their error
+// text; the next three work in every build.
+bool png_supported();
+inline constexpr const char* NO_PNG_SUPPORT = "this build has no PNG support";
+
+// Whether bytes start with the PNG signature.
+bool looks_like_png(std::span<const uint8_t> bytes);
+
+// "1120 x 480, 8-bit palette" from the header of a PNG; "" when bytes hold
+// no readable header.
+std::string describe_png(std::span<const uint8_t> bytes);
+
+// "palette", "RGB", ... for a PNG colour type.
+const char* png_colour_type_name(int colour_type);
+
+// Returns an error text ("" on success) that says what was found.
+std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out);
+
+// The palette (PLTE) of a palette PNG of any bit depth, as many entries as
+// it holds; the pixels are not read. Returns an error text ("" on success)
+// that says what was found when the picture has no palette.
+std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries);
+
+// An 8-bit palette PNG with all 256 colours.
+std::string write_indexed_png(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+                              const palette& colours, std::vector<uint8_t>& out);
+
+// An 8-bit RGB PNG; pixels hold width * height * 3 bytes.
+std::string write_rgb_png(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+                          std::vector<uint8_t>& out);
+
+}  // namespace pictures
