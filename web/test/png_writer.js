@@ -17,7 +17,7 @@ function chunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
-// One scanline (filter byte 0) of the given pixels' samples, packed at depth.
+// One scanline (no filter) of the given pixels' samples, packed at depth.
 function scanline(samples, depth) {
   const bytes = Buffer.alloc(1 + Math.ceil((samples.length * depth) / 8));
   if (depth === 16) {
@@ -31,14 +31,28 @@ function scanline(samples, depth) {
   return bytes;
 }
 
+// The rows take turns at no filter, Sub and Up, as encoders mix them.
+function filtered(raw, above, type, bytesPerPixel) {
+  const out = Buffer.from(raw);
+  out[0] = type;
+  for (let i = 1; i < raw.length; ++i) {
+    const left = i > bytesPerPixel ? raw[i - bytesPerPixel] : 0;
+    const up = above ? above[i] : 0;
+    out[i] = (raw[i] - (type === 1 ? left : type === 2 ? up : 0)) & 0xff;
+  }
+  return out;
+}
+
 // samples(x, y) gives the pixel's channel values; palette is [[r, g, b], ...],
 // alphas its tRNS entries.
 export function writePng({ width, height, depth, colourType, samples, palette, alphas, interlaced = false }) {
   const channels = CHANNELS[colourType];
   const passes = interlaced ? ADAM7 : [[0, 0, 1, 1]];
   const lines = [];
+  const bytesPerPixel = Math.max(1, (channels * depth) / 8);
   for (const [x0, y0, dx, dy] of passes) {
     if (x0 >= width) continue;
+    let above = null;
     for (let y = y0; y < height; y += dy) {
       const row = [];
       for (let x = x0; x < width; x += dx) {
@@ -46,7 +60,9 @@ export function writePng({ width, height, depth, colourType, samples, palette, a
         if (pixel.length !== channels) throw new Error(`a pixel needs ${channels} samples`);
         row.push(...pixel);
       }
-      lines.push(scanline(row, depth));
+      const raw = scanline(row, depth);
+      lines.push(filtered(raw, above, lines.length % 3, bytesPerPixel));
+      above = raw;
     }
   }
   const header = Buffer.alloc(13);
