@@ -6,7 +6,7 @@
 #include <string>
 
 #include "outputs.h"
-#include "pictures/png_io.h"
+#include "pictures/picture_limits.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
