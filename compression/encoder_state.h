@@ -63,7 +63,6 @@ struct encoder_state {
     uint32_t position;  // next input position to encode, an index into input
     bool input_done;    // the source has returned 0
     bool coded_literals;
-    uint8_t dictionary_code;
     level_params level;
     byte_source source;
     byte_sink sink;

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "packed_stream.hpp"
+#include "stadium_files/game_packing.h"
 
 namespace pictures {
 
 packed::result pack_master(std::span<const uint8_t> panorama) {
-    return packed::compress_bytes(panorama, packed::LITERALS_BINARY, packed::DEFAULT_DICTIONARY_SIZE,
-                                  packed::DEFAULT_LEVEL);
+    return packed::compress_bytes(panorama, GAME_LITERAL_MODE, GAME_DICTIONARY_SIZE, packed::DEFAULT_LEVEL);
 }
 
 unpacked_master unpack_master(std::span<const uint8_t> master, size_t max_bytes) {

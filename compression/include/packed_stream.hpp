@@ -48,6 +48,8 @@ PACKED_API const char* status_text(status s);
 // Literal modes and dictionary sizes as the caller passes them.
 inline constexpr uint16_t LITERALS_BINARY = PACKED_LITERALS_BINARY;
 inline constexpr uint16_t LITERALS_CODED = PACKED_LITERALS_CODED;
+inline constexpr uint16_t MIN_DICTIONARY_SIZE = PACKED_MIN_DICTIONARY_SIZE;
+inline constexpr uint16_t MAX_DICTIONARY_SIZE = PACKED_MAX_DICTIONARY_SIZE;
 inline constexpr uint16_t DEFAULT_DICTIONARY_SIZE = PACKED_DEFAULT_DICTIONARY_SIZE;
 
 // Work area sizes. Any alignment of the work area pointer is accepted. Each

@@ -7,7 +7,7 @@
 
 #include "outputs.h"
 #include "pictures/palette.h"
-#include "pictures/png_io.h"
+#include "pictures/picture_limits.h"
 #include "stadium_files/file_names.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"

@@ -11,8 +11,8 @@
 
 namespace pictures {
 
-// Packs panorama bytes the way the game's master files are packed: binary
-// literals, the 4096-byte dictionary, the default encoder.
+// Packs panorama bytes the way the game packs its files
+// (stadium_files/game_packing.h), with the default encoder level.
 packed::result pack_master(std::span<const uint8_t> panorama);
 
 // Unpacks a master file, refusing to grow past max_bytes (a hostile stream

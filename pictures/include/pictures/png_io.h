@@ -9,25 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "pictures/indexed_picture.h"
 #include "pictures/palette.h"
-#include "stadium_files/geometry.h"
+#include "pictures/picture_limits.h"
 
 namespace pictures {
-
-struct indexed_picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels;  // row after row, one index per pixel
-    palette colours{};            // grayscale for a grayscale PNG
-    bool from_grayscale = false;
-};
-
-// Tallest picture accepted or written: bounds memory on hostile input.
-inline constexpr uint32_t MAX_PICTURE_ROWS = 65535;
-inline constexpr uint32_t MAX_PICTURE_PIXELS = PANORAMA_WIDTH * MAX_PICTURE_ROWS;
-
-// PNG files of the largest picture accepted are far below this.
-inline constexpr size_t MAX_PNG_FILE_BYTES = size_t{256} << 20;
 
 // Whether this build reads and writes PNG (it does when libpng was found).
 // Without it the four functions after the next three say so in their error

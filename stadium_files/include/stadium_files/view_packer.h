@@ -33,7 +33,7 @@ struct view_file_sink {
     void (*trailer_ready)(void* context, const uint8_t trailer[TRAILER_BYTES]);
 };
 
-// Packs views 0 to VIEW_COUNT - 1 of band in order, each with binary literals
-// and the 4096-byte dictionary, the way the game's view files are packed.
+// Packs views 0 to VIEW_COUNT - 1 of band in order, each on its own the way
+// the game packs its files (stadium_files/game_packing.h).
 void pack_stadium_views(const uint8_t band[BAND_BYTES], const view_packing_memory& memory,
                         const view_file_sink& sink);
