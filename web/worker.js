@@ -18,15 +18,21 @@ const loaded = createStudioModule({
 // A failure the user can act on: its message is the sentence shown.
 class StudioError extends Error {}
 
-// Copies bytes into the module's memory for the length of fn.
-function withBytes(bytes, fn) {
-  const at = module_._malloc(Math.max(bytes.length, 1));
-  module_.HEAPU8.set(bytes, at);
+// Copies each of arrays (typed arrays, or null for none) into the module's
+// memory for the length of fn, which gets [pointer, length] pairs.
+function withArrays(arrays, fn) {
+  const bytes = arrays.map((a) => (a ? new Uint8Array(a.buffer, a.byteOffset, a.byteLength) : new Uint8Array(0)));
+  const places = bytes.map((b) => module_._malloc(Math.max(b.length, 1)));
   try {
-    return fn(at, bytes.length);
+    bytes.forEach((b, i) => module_.HEAPU8.set(b, places[i]));
+    return fn(places.map((at, i) => [at, arrays[i] ? arrays[i].length : 0]));
   } finally {
-    module_._free(at);
+    places.forEach((at) => module_._free(at));
   }
+}
+
+function withBytes(bytes, fn) {
+  return withArrays([bytes], ([[at, size]]) => fn(at, size));
 }
 
 function withText(text, fn) {
@@ -58,40 +64,47 @@ function baseName(name) {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
-// The size a PNG's header gives, read before the pixels are decoded, so that
-// a picture too large for a panorama takes no memory; null without a header.
-function pngHeaderSize(bytes) {
+// A PNG's header, read before the pixels are decoded, so that a picture too
+// large takes no memory; null without one. (PNG's own layout: the signature,
+// then IHDR.)
+function pngHeader(bytes) {
   const IHDR = [0x49, 0x48, 0x44, 0x52];
-  if (bytes.length < 24 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
+  if (bytes.length < 29 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-  return { width: view.getUint32(16), height: view.getUint32(20) };
+  return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], colourType: bytes[25],
+    interlaced: bytes[28] !== 0 };
 }
 
-function decodePicture(file) {
-  const size = pngHeaderSize(new Uint8Array(file.bytes));
-  if (size) {
-    const fault = message(module_._studio_check_picture(size.width, size.height));
+// The picture as the module takes it: decoded here, converted there by the
+// kit's rules, mapped to the palette file's colours when one is given.
+function readPicture(file, paletteFile) {
+  const bytes = new Uint8Array(file.bytes);
+  const header = pngHeader(bytes);
+  if (header) {
+    const fault = message(module_._studio_check_picture(header.width, header.height, header.depth,
+      header.colourType, header.interlaced));
     if (fault) throw new StudioError(`${file.name} ${fault}`);
   }
   let png;
   try {
-    png = decode(new Uint8Array(file.bytes));
+    png = decode(bytes);
   } catch (err) {
     throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
   }
-  const palette = png.channels === 1 && png.palette;
-  const grayscale = png.channels === 1 && !png.palette;
-  if (png.depth !== 8 || !(palette || grayscale)) {
-    throw new StudioError(`${file.name} is not a palette PNG: the studio needs an 8-bit palette ` +
-      '(or 8-bit grayscale) picture whose pixels are colour numbers.');
-  }
-  const fault = message(module_._studio_check_picture(png.width, png.height));
+  // fast-png gives PLTE with each entry's tRNS alpha, if any, as a fourth value.
+  const entries = png.palette ?? [];
+  const plte = Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
+  const alphas = entries.some((c) => c.length > 3) ? Uint8Array.from(entries, (c) => c[3] ?? 255) : null;
+  const transparent = png.palette ? null : png.transparency ?? null;
+  const target = paletteFile ? new Uint8Array(paletteFile.bytes) : new Uint8Array(0);
+  const targetFault = message(withBytes(target, (at, size) => module_._studio_map_to_palette(at, size)));
+  if (targetFault) throw new StudioError(`${paletteFile.name} ${targetFault}`);
+  const fault = message(withArrays([png.data, plte, alphas, transparent],
+    ([[data], [plteAt], [alphasAt, alphaCount], [transparentAt, transparentCount]]) =>
+      module_._studio_read_picture(png.width, png.height, png.depth, header.colourType, header.interlaced,
+        data, png.data.byteLength, plteAt, entries.length, alphasAt, alphaCount, transparentAt,
+        transparentCount)));
   if (fault) throw new StudioError(`${file.name} ${fault}`);
-  // PLTE as 8-bit red, green, blue triples; a grayscale picture has none.
-  if (!palette) return { pixels: png.data, plte: null };
-  const plte = new Uint8Array(palette.length * 3);
-  palette.forEach((c, i) => plte.set([c[0], c[1], c[2]], i * 3));
-  return { pixels: png.data, plte };
 }
 
 function prepare(master, fileName) {
@@ -109,23 +122,20 @@ function prepare(master, fileName) {
     ? output('viewFile') : null };
 }
 
-function pictureResult(file) {
-  const { pixels, plte } = decodePicture(file);
-  // A grayscale picture holds indices into some other palette: no palette to offer.
-  if (plte) {
-    withBytes(plte, (at, size) => module_._studio_palette_from_png(at, size / 3));
-  } else {
-    module_._studio_grayscale();
-  }
-  const palette = plte ? output('palette') : null;
+function pictureResult(file, paletteFile) {
+  readPicture(file, paletteFile);
+  const palette = output('palette');
   const colours = output('colours');
+  const notes = new TextDecoder().decode(output('notes')).split('\n').filter(Boolean);
+  if (!palette.length) {
+    notes.unshift(`Shown in grayscale (no palette found): ${file.name} is a grayscale picture, whose ` +
+      'values are taken as colour numbers; it has no palette to offer.');
+  }
   postMessage({ type: 'step', text: 'Packing the master file…' });
-  const status = withBytes(pixels, (at, size) => module_._studio_pack_master(at, size));
+  const status = module_._studio_pack_picture();
   if (status !== 0) throw new StudioError(`${file.name} cannot be packed (${message(module_._studio_status_text(status))}).`);
   const master = output('master');
-  const notes = plte ? [] : [`Shown in grayscale (no palette found): ${file.name} is a grayscale picture, whose ` +
-    'values are taken as colour numbers; it has no palette to offer.'];
-  return { master, palette, colours, notes, ...prepare(master, file.name) };
+  return { master, palette: palette.length ? palette : null, colours, notes, ...prepare(master, file.name) };
 }
 
 // The colours of a palette file, else grayscale (and then no palette to
@@ -183,10 +193,7 @@ function open(files) {
   }
   const file = main[0];
   const paletteFile = byKind.palette[0];
-  if (byKind.picture.length && paletteFile) {
-    throw new StudioError('A picture brings its own palette: open the PNG file alone.');
-  }
-  const result = byKind.picture.length ? pictureResult(file)
+  const result = byKind.picture.length ? pictureResult(file, paletteFile)
     : byKind.master.length ? masterResult(file, paletteFile) : viewFileResult(file, paletteFile);
   result.viewPngs = viewPngs(result.views, result.colours);
   result.source = { name: file.name, base: baseName(file.name), kind: kindOf(file) };

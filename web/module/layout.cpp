@@ -1,4 +1,4 @@
-// The game's facts as the page needs them, and the checks made against them.
+// The game's facts as the page needs them.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include "pictures/picture_limits.h"
 #include "stadium_files/file_names.h"
 #include "stadium_files/geometry.h"
-#include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
 
 namespace {
@@ -72,16 +71,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* studio_facts() {
     static const std::string text = facts_json();
     return text.c_str();
-}
-
-// Null when a picture of this size can be a panorama, else what is wrong;
-// no taller than the kit takes, which bounds the memory a picture can ask for.
-EMSCRIPTEN_KEEPALIVE const char* studio_check_picture(uint32_t width, uint32_t height) {
-    std::string problem = panorama_size_problem(width, height);
-    if (problem.empty() && height > pictures::MAX_PICTURE_ROWS)
-        problem = std::to_string(height) + " rows high; at most " +
-                  std::to_string(pictures::MAX_PICTURE_ROWS) + " rows are supported";
-    return fault_text(problem.empty() ? "" : "is " + problem + ".");
 }
 
 }  // extern "C"

@@ -9,7 +9,6 @@
 
 #include "outputs.h"
 #include "packed_stream.hpp"
-#include "pictures/master_file.h"
 #include "stadium_files/prepare_view_file.h"
 #include "stadium_files/view_cutter.h"
 
@@ -60,13 +59,6 @@ void trailer_ready(void*, const uint8_t trailer[TRAILER_BYTES]) {
 }  // namespace
 
 extern "C" {
-
-// Packs a panorama's pixels as `stadium-kit pack` does, into the master output.
-EMSCRIPTEN_KEEPALIVE int studio_pack_master(const uint8_t* pixels, uint32_t size) {
-    packed::result master = pictures::pack_master(std::span(pixels, size));
-    output(output_kind::master) = std::move(master.bytes);
-    return static_cast<int>(master.code);
-}
 
 // Prepares the view file of a master file and its band into their outputs.
 // Returns the master file's decode status.

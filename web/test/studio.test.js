@@ -15,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decode, encode } from 'fast-png';
 import { serve } from './serve.js';
+import { COLOUR_TYPE, writePng } from './png_writer.js';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.SITE_DIR ?? join(repo, 'build/web/site'));
@@ -30,6 +31,21 @@ const prep = tool('STADIUM_PREP', 'stadium_prep/stadium-prep');
 
 const scratch = mkdtempSync(join(tmpdir(), 'studio-test-'));
 const run = (program, args, cwd) => execFileSync(program, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+
+// The kit's lines on standard error for a run, with "stadium-kit: FILE: "
+// taken off, and whether it succeeded.
+function kitSays(args) {
+  let stderr;
+  let ok = true;
+  try {
+    stderr = execFileSync(kit, args, { stdio: ['ignore', 'pipe', 'pipe'] }).stderr ?? '';
+  } catch (err) {
+    ({ stderr } = err);
+    ok = false;
+  }
+  const lines = stderr.toString().split('\n').filter(Boolean).map((line) => line.replace(/^[^:]+: [^:]+: /, ''));
+  return { ok, lines };
+}
 
 // A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
 // A palette PNG's header alone: what the studio must look at before it
@@ -285,6 +301,66 @@ describe('the studio page', () => {
     assert.equal(view.data[5], data[112 * 1120 + 280 + 5]);
   });
 
+  // Pictures as modders' editors save them: the studio must take each as
+  // `stadium-kit pack` does, and give its master file and palette byte for
+  // byte, with its notes; the kit's refusals are the studio's sentences.
+  const W = 1120;
+  const H = 440;
+  const band = (x, y, n) => ((x >> 5) + (y >> 4) * 3) % n;
+  // Colours whose low two bits are not all 0, so the 6-bit form changes some.
+  const ramp = (n) => Array.from({ length: n }, (_, i) => [(i * 37) & 0xff, (i * 11 + 3) & 0xff, 255 - i]);
+  const rgbOf = (i) => [(i * 53) & 0xff, (i * 29) & 0xff, (i * 17) & 0xff];
+  const pictures = [
+    { name: '4-bit palette', png: { depth: 4, colourType: COLOUR_TYPE.palette, palette: ramp(16),
+      samples: (x, y) => [band(x, y, 16)] } },
+    { name: '4-bit palette, interlaced', png: { depth: 4, colourType: COLOUR_TYPE.palette, palette: ramp(16),
+      samples: (x, y) => [band(x, y, 16)], interlaced: true } },
+    { name: '1-bit palette, interlaced', png: { depth: 1, colourType: COLOUR_TYPE.palette, palette: ramp(2),
+      samples: (x, y) => [band(x, y, 2)], interlaced: true } },
+    { name: '2-bit palette with tRNS', png: { depth: 2, colourType: COLOUR_TYPE.palette, palette: ramp(4),
+      alphas: [255, 0], samples: (x, y) => [band(x, y, 4)] } },
+    { name: 'RGB of 200 colours', png: { depth: 8, colourType: COLOUR_TYPE.rgb,
+      samples: (x, y) => rgbOf(band(x, y, 200)) } },
+    { name: '16-bit RGBA, partly translucent, interlaced', png: { depth: 16, colourType: COLOUR_TYPE.rgba,
+      samples: (x, y) => [...rgbOf(band(x, y, 50)).map((c) => c * 257), x < 100 && y < 10 ? 1000 : 65535],
+      interlaced: true } },
+    { name: '8-bit grayscale, interlaced', png: { depth: 8, colourType: COLOUR_TYPE.gray,
+      samples: (x, y) => [band(x, y, 256)], interlaced: true } },
+    { name: 'RGB mapped to the palette of a second file', palette: 'game/stadiums/DEMO.pal',
+      png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
+    { name: 'RGB of more than 256 colours', refused: true,
+      png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
+    { name: '4-bit grayscale', refused: true,
+      png: { depth: 4, colourType: COLOUR_TYPE.gray, samples: (x, y) => [band(x, y, 16)] } },
+    { name: 'grayscale with alpha', refused: true,
+      png: { depth: 8, colourType: COLOUR_TYPE.grayAlpha, samples: (x, y) => [band(x, y, 256), 255] } },
+  ];
+  pictures.forEach((picture, n) => {
+    test(`a picture of ${picture.name}: what stadium-kit pack makes of it`, async () => {
+      const path = join(scratch, `picture-${n}.png`);
+      writeFileSync(path, writePng({ width: W, height: H, ...picture.png }));
+      const master = join(scratch, `picture-${n}.sdm`);
+      const palette = picture.palette && join(scratch, picture.palette);
+      const kitRun = kitSays(['pack', '-f', ...(palette ? ['--palette', palette] : []), path, master]);
+      assert.equal(kitRun.ok, !picture.refused, kitRun.lines.join('\n'));
+      const { state } = await open(path, ...(palette ? [palette] : []));
+      if (picture.refused) {
+        assert.equal(state, 'error');
+        assert.equal(kitRun.lines.length, 1);
+        assert.equal(await errorText(), `picture-${n}.png ${kitRun.lines[0]}.`);
+        return;
+      }
+      assert.equal(state, 'ready', await errorText());
+      assert.deepEqual(await download('download-master'), readFileSync(master));
+      const kitPalette = join(scratch, `picture-${n}.pal`);
+      assert.deepEqual(await download('download-palette'), existsSync(kitPalette) ? readFileSync(kitPalette) : null);
+      // What the kit says of the picture on the way, the studio says too.
+      const notes = await notesText();
+      for (const line of kitRun.lines.slice(0, -1)) assert.ok(notes.includes(line.replace(/^(warning|note): /, '')),
+        `${line} not among the notes: ${notes}`);
+    });
+  });
+
   const faults = [
     { name: 'a damaged master file', file: 'broken.sdm', bytes: () => {
       const master = Buffer.from(readFileSync(join(scratch, 'game/stadiums/DEMO.sdm')));
@@ -299,11 +375,7 @@ describe('the studio page', () => {
     { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
       sentence: /^narrow\.png is 1000 pixels wide; a panorama must be 1120 pixels wide\.$/ },
     { name: 'a picture taller than the kit takes, told from its header', file: 'tall.png',
-      bytes: () => pngHeaderOnly(1120, 65536),
-      sentence: /^tall\.png is 65536 rows high; at most 65535 rows are supported\.$/ },
-    { name: 'a picture without a palette', file: 'rgb.png',
-      bytes: () => encode({ width: 1120, height: 440, data: new Uint8Array(1120 * 440 * 3), depth: 8, channels: 3 }),
-      sentence: /^rgb\.png is not a palette PNG/ },
+      bytes: () => pngHeaderOnly(1120, 65536), sentence: /^tall\.png .*65536 rows.*65535/ },
   ];
   for (const fault of faults) {
     test(`${fault.name} shows its sentence and the error state`, async () => {
