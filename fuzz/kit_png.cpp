@@ -5,8 +5,9 @@
 #include "pictures/png_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    pictures::indexed_picture picture;
-    if (!pictures::read_indexed_png({data, size}, picture).empty()) return 0;
+    const pictures::png_conversion read = pictures::read_png_picture({data, size});
+    if (!read.error.empty()) return 0;
+    const pictures::indexed_picture& picture = read.picture;
 
     fuzz::check(picture.width > 0 && picture.height > 0, "an accepted picture has no pixels");
     fuzz::check(picture.height <= pictures::MAX_PICTURE_ROWS &&
@@ -20,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         pictures::write_indexed_png(picture.width, picture.height, picture.pixels, picture.colours, png)
             .empty(),
         "an accepted picture cannot be written");
-    pictures::indexed_picture again;
-    fuzz::check(pictures::read_indexed_png(png, again).empty(), "a written picture cannot be read");
+    const pictures::png_conversion read_again = pictures::read_png_picture(png);
+    fuzz::check(read_again.error.empty(), "a written picture cannot be read");
+    const pictures::indexed_picture& again = read_again.picture;
     fuzz::check(again.width == picture.width && again.height == picture.height &&
                     again.pixels == picture.pixels && again.colours == picture.colours,
                 "a picture changes on writing and reading it back");

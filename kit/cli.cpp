@@ -193,10 +193,4 @@ std::string_view near_miss(std::string_view word, std::span<const std::string_vi
     return best;
 }
 
-std::string with_commas(uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, 1, ',');
-    return digits;
-}
-
 }  // namespace kit

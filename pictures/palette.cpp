@@ -60,7 +60,7 @@ bool parse_numbers(std::string_view line, std::vector<unsigned>& out) {
     return true;
 }
 
-std::string parse_jasc(std::string_view text, palette& out) {
+std::string parse_jasc(std::string_view text, palette& out, unsigned* entries) {
     std::vector<std::string_view> lines = split_lines(text);
     std::vector<unsigned> numbers;
     if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100" ||
@@ -73,6 +73,7 @@ std::string parse_jasc(std::string_view text, palette& out) {
         return "JASC-PAL file says " + std::to_string(count) + " colours but holds " +
                std::to_string(lines.size() - 3) + " lines of colours";
     out = palette{};
+    if (entries) *entries = count;
     for (unsigned i = 0; i < count; ++i) {
         if (!parse_numbers(lines[3 + i], numbers) || numbers.size() != 3 ||
             std::any_of(numbers.begin(), numbers.end(), [](unsigned v) { return v > 255; }))
@@ -84,17 +85,19 @@ std::string parse_jasc(std::string_view text, palette& out) {
 
 }  // namespace
 
-std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind) {
+std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind,
+                          unsigned* entries) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with("JASC-PAL")) {
         if (kind) *kind = palette_kind::jasc;
-        return parse_jasc(text, out);
+        return parse_jasc(text, out, entries);
     }
     if (bytes.size() != RAW_PALETTE_BYTES)
         return "is " + std::to_string(bytes.size()) +
                " bytes; a palette is 768 bytes (256 x red, green, blue) or a JASC-PAL text file";
     bool six_bit = std::all_of(bytes.begin(), bytes.end(), [](uint8_t v) { return v <= 63; });
     if (kind) *kind = six_bit ? palette_kind::vga_6bit : palette_kind::raw_8bit;
+    if (entries) *entries = 256;
     for (unsigned i = 0; i < 256; ++i) {
         const uint8_t* c = &bytes[3 * i];
         out[i] =

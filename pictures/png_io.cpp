@@ -55,30 +55,52 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t count) {
 
 void flush_nothing(png_structp) {}
 
-// Header checks, done before any pixel memory is taken. Writes the reason
-// into why and returns false for pictures that do not hold indices.
-bool acceptable_header(int colour_type, int bit_depth, uint32_t width, uint32_t height, char (&why)[200]) {
-    if ((colour_type != PNG_COLOR_TYPE_PALETTE && colour_type != PNG_COLOR_TYPE_GRAY) || bit_depth != 8) {
-        std::snprintf(why, sizeof why, "%d-bit %s picture; needed: 8-bit palette or 8-bit grayscale",
-                      bit_depth, png_colour_type_name(colour_type));
-        return false;
+// A PNG as libpng decodes it, untransformed; owned by the caller of
+// decode, so that no C++ object lives in a frame libpng may jump out of.
+struct raw_png {
+    decoded_png header;
+    std::vector<uint8_t> rows;
+    std::vector<uint16_t> wide_rows;
+    std::vector<rgb> palette;
+    std::vector<uint8_t> palette_alpha;
+    std::vector<uint16_t> transparent_colour;
+
+    decoded_png view() const {
+        decoded_png png = header;
+        if (png.bit_depth == 16)
+            png.wide_rows = wide_rows;
+        else
+            png.rows = rows;
+        png.palette = palette;
+        png.palette_alpha = palette_alpha;
+        png.transparent_colour = transparent_colour;
+        return png;
     }
-    if (uint64_t{width} * height > MAX_PICTURE_PIXELS) {
-        std::snprintf(why, sizeof why, "%u x %u pixels; at most %u pixels are supported",
-                      static_cast<unsigned>(width), static_cast<unsigned>(height),
-                      static_cast<unsigned>(MAX_PICTURE_PIXELS));
-        return false;
-    }
-    if (height > MAX_PICTURE_ROWS) {
-        std::snprintf(why, sizeof why, "%u rows; at most %u are supported", static_cast<unsigned>(height),
-                      static_cast<unsigned>(MAX_PICTURE_ROWS));
-        return false;
-    }
-    return true;
+};
+
+// The chunks around the pixels that convert_png reads: PLTE and tRNS.
+void read_colour_chunks(png_structp png, png_infop info, raw_png* out) {
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE)
+        for (int i = 0; i < count; ++i)
+            out->palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+    png_bytep alpha = nullptr;
+    int alpha_count = 0;
+    png_color_16p colour = nullptr;
+    if (png_get_tRNS(png, info, &alpha, &alpha_count, &colour) != PNG_INFO_tRNS) return;
+    const int colour_type = png_get_color_type(png, info);
+    if (colour_type == PNG_COLOR_TYPE_PALETTE && alpha)
+        out->palette_alpha.assign(alpha, alpha + alpha_count);
+    else if (colour_type == PNG_COLOR_TYPE_GRAY && colour)
+        out->transparent_colour = {colour->gray};
+    else if (colour_type == PNG_COLOR_TYPE_RGB && colour)
+        out->transparent_colour = {colour->red, colour->green, colour->blue};
 }
 
-// The libpng part of reading. On success out->pixels holds the indices.
-bool decode(memory_reader* reader, indexed_picture* out, error_state* state) {
+// The libpng part of reading: the rows as the file holds them once
+// unfiltered and de-interlaced, 16-bit samples as numbers.
+bool decode(memory_reader* reader, raw_png* out, error_state* state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
     if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);
@@ -93,36 +115,39 @@ bool decode(memory_reader* reader, indexed_picture* out, error_state* state) {
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
-    int bit_depth = 0, colour_type = 0, interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, &interlace, nullptr, nullptr);
-    if (!acceptable_header(colour_type, bit_depth, width, height, state->message)) {
+    int bit_depth = 0, colour_type = 0;
+    png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, nullptr, nullptr, nullptr);
+    out->header.width = width;
+    out->header.height = height;
+    out->header.bit_depth = static_cast<unsigned>(bit_depth);
+    out->header.colour_type = static_cast<png_colour_type>(colour_type);
+    // Checked before any pixel memory is taken.
+    if (const std::string problem =
+            png_header_problem(width, height, out->header.bit_depth, out->header.colour_type);
+        !problem.empty()) {
+        std::snprintf(state->message, sizeof state->message, "%s", problem.c_str());
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    out->width = width;
-    out->height = height;
-    out->from_grayscale = colour_type == PNG_COLOR_TYPE_GRAY;
-    out->colours = grayscale_palette();
-    if (colour_type == PNG_COLOR_TYPE_PALETTE) {
-        png_colorp entries = nullptr;
-        int count = 0;
-        if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE) {
-            out->colours = palette{};
-            for (int i = 0; i < count && i < 256; ++i)
-                out->colours[i] = {entries[i].red, entries[i].green, entries[i].blue};
-        }
-    }
-    // Indices are wanted as they stand: no expansion, no gamma, no alpha.
+    read_colour_chunks(png, info, out);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    out->pixels.assign(size_t{width} * height, 0);
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    out->rows.assign(row_bytes * height, 0);
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!rows) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out->pixels.data() + size_t{y} * width;
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out->rows.data() + size_t{y} * row_bytes;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (bit_depth == 16) {
+        // The file's order: the high byte first.
+        out->wide_rows.resize(out->rows.size() / 2);
+        for (size_t i = 0; i < out->wide_rows.size(); ++i)
+            out->wide_rows[i] = static_cast<uint16_t>(out->rows[2 * i] << 8 | out->rows[2 * i + 1]);
+        out->rows = {};
+    }
     return true;
 }
 
@@ -199,16 +224,20 @@ bool png_supported() {
     return true;
 }
 
-std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out) {
-    out = indexed_picture{};
-    if (!looks_like_png(bytes)) return "not a PNG file";
+png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const rgb> target) {
+    png_conversion failed;
+    if (!looks_like_png(bytes)) {
+        failed.error = "not a PNG file";
+        return failed;
+    }
     memory_reader reader{bytes.data(), bytes.size(), 0};
     error_state state;
-    if (!decode(&reader, &out, &state)) {
-        out = indexed_picture{};
-        return state.message;
+    raw_png raw;
+    if (!decode(&reader, &raw, &state)) {
+        failed.error = state.message;
+        return failed;
     }
-    return "";
+    return convert_png(raw.view(), target);
 }
 
 std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries) {

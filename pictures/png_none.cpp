@@ -7,9 +7,10 @@ bool png_supported() {
     return false;
 }
 
-std::string read_indexed_png(std::span<const uint8_t>, indexed_picture& out) {
-    out = indexed_picture{};
-    return NO_PNG_SUPPORT;
+png_conversion read_png_picture(std::span<const uint8_t>, std::span<const rgb>) {
+    png_conversion failed;
+    failed.error = NO_PNG_SUPPORT;
+    return failed;
 }
 
 std::string read_png_palette(std::span<const uint8_t>, std::vector<rgb>& entries) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "stadium_files/file_names.h"
 #include "stadium_files/stadium_name.h"
 
 namespace pictures {
@@ -36,6 +37,24 @@ std::string portable_name_problem(std::string_view name) {
     if (device_name(name))
         return "is a device on DOS and Windows (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9), which no file can "
                "be named";
+    return "";
+}
+
+std::string master_file_name_problem(std::string_view file_name) {
+    const std::string_view extension = MASTER_EXTENSION;
+    const size_t dot = file_name.rfind('.');
+    const std::string_view stem = file_name.substr(0, dot);
+    const std::string_view given = dot == std::string_view::npos ? "" : file_name.substr(dot);
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    const bool extension_matches =
+        given.size() == extension.size() &&
+        std::equal(given.begin(), given.end(), extension.begin(), [&](char a, char b) { return lower(a) == b; });
+    if (!extension_matches)
+        return given.empty() ? "has no extension; the game looks for NAME" + std::string(extension)
+                             : "has the extension " + std::string(given) + "; the game looks for NAME" +
+                                   std::string(extension);
+    if (std::string problem = portable_name_problem(stem); !problem.empty())
+        return "has the name " + shown_name(stem) + ", which " + problem;
     return "";
 }
 

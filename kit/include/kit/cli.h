@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit_io/messages.h"
+#include "pictures/count_text.h"
 
 namespace kit {
 
@@ -76,6 +77,6 @@ int refuse_palette_from_standard_input_too(std::string_view usage, const command
 std::string_view near_miss(std::string_view word, std::span<const std::string_view> candidates);
 
 // A count with thousands separators: 65,535.
-std::string with_commas(uint64_t n);
+using pictures::with_commas;
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pictures/palette.h"
 
@@ -18,6 +19,11 @@ struct palette_choice {
 
 // Reads a palette file. Returns an error text ("" on success).
 std::string load_palette_file(const std::string& path, pictures::palette& out);
+
+// The colours a palette file defines, as it gives them (a palette PNG's
+// PLTE in 8 bits, a JASC-PAL file's count of colours): what pack maps a
+// picture to. Returns an error text ("" on success).
+std::string load_palette_entries(const std::string& path, std::vector<pictures::rgb>& entries);
 
 palette_choice choose_palette(const std::string* given, const std::optional<std::filesystem::path>& beside);
 

@@ -39,7 +39,10 @@ enum class palette_kind { vga_6bit, raw_8bit, jasc };
 const char* palette_kind_name(palette_kind kind);
 
 // Reads a palette file's contents. Returns an error text ("" on success).
-std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind = nullptr);
+// entries gets the number of colours the file holds (256 for a raw file,
+// the count of a JASC-PAL file); out's entries after them are black.
+std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind = nullptr,
+                          unsigned* entries = nullptr);
 
 // A raw palette file of 6-bit values, the game's form: 768 bytes, entries
 // that colours lacks are 0.

@@ -30,7 +30,6 @@ struct decoded_png {
     uint32_t height = 0;
     unsigned bit_depth = 8;  // 1, 2, 4, 8 or 16, as in the header
     png_colour_type colour_type = png_colour_type::palette;
-    bool interlaced = false;  // only named in messages: the rows come de-interlaced
 
     // Samples of 1 to 8 bits (bit_depth <= 8): row after row, each row
     // starting on a new byte, samples below 8 bits packed from the high
@@ -62,10 +61,11 @@ struct png_conversion {
     // largest squared 8-bit RGB distance from a pixel's colour to its new one.
     uint64_t changed_pixels = 0;
     uint32_t largest_squared_distance = 0;
-    // One line each, for the user: what was done to the picture on the way
-    // (alpha taken as opaque, 16-bit samples reduced, a palette made from
-    // the colours, the mapping to a palette). The kit prints them as
-    // warnings or notes; the studio shows them.
+    // One line each, for the user. warnings: what the game cannot show
+    // (alpha, taken as opaque); notes: what was done on the way (16-bit
+    // samples reduced, a palette made from the colours, the mapping to a
+    // palette). The kit prints them on stderr; the studio shows them.
+    std::vector<std::string> warnings;
     std::vector<std::string> notes;
 };
 
@@ -79,19 +79,29 @@ struct png_conversion {
 //   those colours in ascending order of their value 0xRRGGBB, and indices
 //   into it; more colours is an error that names the count;
 // - anything else (grayscale of other depths, grayscale with alpha): an
-//   error naming what was found and what is taken.
+//   error naming what was found and what is taken (png_header_problem).
 // Alpha other than fully opaque (an alpha channel, or tRNS) is counted in
 // translucent_pixels and noted: the game has no transparency.
 //
 // With target given (1 to 256 entries), every pixel is instead given the
 // index of the nearest colour of target (squared 8-bit RGB distance, ties to
-// the lower index), whatever its kind and however many colours it has, and
-// picture.colours becomes target. Grayscale values are indices already:
+// the lower index), however many colours it has, and picture.colours
+// becomes target. Grayscale values are indices already:
 // they are kept, and only the colours become target's.
 //
-// Refused before any pixel is looked at: a picture beyond the size caps
-// (pictures/picture_limits.h), or rows shorter than the header says.
+// Refused before any pixel is looked at: what png_header_problem refuses,
+// and rows shorter than the header says.
 png_conversion convert_png(const decoded_png& png, std::span<const rgb> target = {});
+
+// What is wrong with a PNG of this header for convert_png, "" when nothing
+// is: a kind it does not take, or a size beyond the caps
+// (pictures/picture_limits.h). A decoder may ask this before it takes
+// memory for the pixels.
+std::string png_header_problem(uint32_t width, uint32_t height, unsigned bit_depth,
+                               png_colour_type colour_type);
+
+// "8-bit palette", "16-bit RGB with alpha": a PNG's kind as messages name it.
+std::string png_kind_name(unsigned bit_depth, png_colour_type colour_type);
 
 // The entries of colours that the game's 6-bit form does not hold exactly:
 // those with a colour value whose low two bits would be lost.

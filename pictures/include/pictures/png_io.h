@@ -1,7 +1,6 @@
 // PNG in and out through libpng, on memory (png_io.cpp; png_none.cpp in
-// a build without libpng), and the PNG header read by hand (png_header.cpp). Reading accepts only pictures
-// whose pixels are palette indices: 8-bit palette, or 8-bit grayscale whose
-// values are taken as indices.
+// a build without libpng), and the PNG header read by hand (png_header.cpp).
+// What a picture read becomes is convert_png's (pictures/png_conversion.h).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "pictures/indexed_picture.h"
 #include "pictures/palette.h"
 #include "pictures/picture_limits.h"
+#include "pictures/png_conversion.h"
 
 namespace pictures {
 
@@ -31,8 +31,9 @@ std::string describe_png(std::span<const uint8_t> bytes);
 // "palette", "RGB", ... for a PNG colour type.
 const char* png_colour_type_name(int colour_type);
 
-// Returns an error text ("" on success) that says what was found.
-std::string read_indexed_png(std::span<const uint8_t> bytes, indexed_picture& out);
+// Decodes a PNG and converts it by the rules of convert_png, mapped to
+// target when that is given.
+png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const rgb> target = {});
 
 // The palette (PLTE) of a palette PNG of any bit depth, as many entries as
 // it holds; the pixels are not read. Returns an error text ("" on success)
