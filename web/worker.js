@@ -69,10 +69,9 @@ function baseName(name) {
 // then IHDR.)
 function pngHeader(bytes) {
   const IHDR = [0x49, 0x48, 0x44, 0x52];
-  if (bytes.length < 29 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
+  if (bytes.length < 26 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-  return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], colourType: bytes[25],
-    interlaced: bytes[28] !== 0 };
+  return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], colourType: bytes[25] };
 }
 
 // The picture as the module takes it: decoded here, converted there by the
@@ -82,8 +81,8 @@ function readPicture(file, paletteFile) {
   const header = pngHeader(bytes);
   if (header) {
     const fault = message(module_._studio_check_picture(header.width, header.height, header.depth,
-      header.colourType, header.interlaced));
-    if (fault) throw new StudioError(`${file.name} ${fault}`);
+      header.colourType));
+    if (fault) throw new StudioError(`${file.name}: ${fault}`);
   }
   let png;
   try {
@@ -101,10 +100,10 @@ function readPicture(file, paletteFile) {
   if (targetFault) throw new StudioError(`${paletteFile.name} ${targetFault}`);
   const fault = message(withArrays([png.data, plte, alphas, transparent],
     ([[data], [plteAt], [alphasAt, alphaCount], [transparentAt, transparentCount]]) =>
-      module_._studio_read_picture(png.width, png.height, png.depth, header.colourType, header.interlaced,
-        data, png.data.byteLength, plteAt, entries.length, alphasAt, alphaCount, transparentAt,
-        transparentCount)));
-  if (fault) throw new StudioError(`${file.name} ${fault}`);
+      module_._studio_read_picture(png.width, png.height, png.depth, header.colourType, data,
+        png.data.byteLength, plteAt, entries.length, alphasAt, alphaCount, transparentAt, transparentCount)));
+  // The kit's words, as the kit gives them after the file's name.
+  if (fault) throw new StudioError(`${file.name}: ${fault}`);
 }
 
 function prepare(master, fileName) {

@@ -19,9 +19,8 @@ namespace {
 // The picture of the latest studio_read_picture, until it is packed.
 pictures::indexed_picture picture;
 
-// The palette file's colours, while mapping.
-pictures::palette target;
-bool mapping = false;
+// The colours a palette file defines, while mapping to them; else empty.
+std::vector<pictures::rgb> target;
 
 void keep_notes(const std::vector<std::string>& notes) {
     auto& text = output(output_kind::notes);
@@ -36,32 +35,28 @@ void keep_notes(const std::vector<std::string>& notes) {
 
 extern "C" {
 
-// Null unless a picture with this header is beyond the size caps, else
-// what is wrong, in the kit's words: asked from the header alone, before
-// the pixels take any memory.
+// Null when a PNG of this header can be taken, else what is wrong, in the
+// kit's words: asked before the pixels are decoded, so that a picture too
+// large takes no memory.
 EMSCRIPTEN_KEEPALIVE const char* studio_check_picture(uint32_t width, uint32_t height, unsigned bit_depth,
-                                                      unsigned colour_type, bool interlaced) {
-    if (height <= pictures::MAX_PICTURE_ROWS && uint64_t{width} * height <= pictures::MAX_PICTURE_PIXELS)
-        return nullptr;
-    pictures::decoded_png header;
-    header.width = width;
-    header.height = height;
-    header.bit_depth = bit_depth;
-    header.colour_type = static_cast<pictures::png_colour_type>(colour_type);
-    header.interlaced = interlaced;
-    return fault_text(pictures::convert_png(header).error + ".");
+                                                      unsigned colour_type) {
+    const std::string problem = pictures::png_header_problem(
+        width, height, bit_depth, static_cast<pictures::png_colour_type>(colour_type));
+    return fault_text(problem.empty() ? "" : problem + ".");
 }
 
 // The colours the next studio_read_picture maps every pixel to: those of a
 // palette file (size bytes), or none (size 0). Null on success, else what
 // is wrong with the file.
 EMSCRIPTEN_KEEPALIVE const char* studio_map_to_palette(const uint8_t* bytes, uint32_t size) {
-    mapping = size != 0;
-    if (!mapping) return nullptr;
-    if (std::string fault = pictures::parse_palette(std::span(bytes, size), target); !fault.empty()) {
-        mapping = false;
+    target.clear();
+    if (size == 0) return nullptr;
+    pictures::palette colours;
+    unsigned entries = 0;
+    if (std::string fault = pictures::parse_palette(std::span(bytes, size), colours, nullptr, &entries);
+        !fault.empty())
         return fault_text(fault + ".");
-    }
+    target.assign(colours.begin(), colours.begin() + entries);
     return nullptr;
 }
 
@@ -72,10 +67,12 @@ EMSCRIPTEN_KEEPALIVE const char* studio_map_to_palette(const uint8_t* bytes, uin
 // success, else what is wrong. The palette and colours outputs get the
 // picture's colours (no palette for grayscale), notes what was done to it on
 // the way.
-EMSCRIPTEN_KEEPALIVE const char* studio_read_picture(
-    uint32_t width, uint32_t height, unsigned bit_depth, unsigned colour_type, bool interlaced,
-    const void* samples, uint32_t sample_bytes, const uint8_t* plte, uint32_t entries, const uint8_t* alphas,
-    uint32_t alpha_count, const uint16_t* transparent, uint32_t transparent_samples) {
+EMSCRIPTEN_KEEPALIVE const char* studio_read_picture(uint32_t width, uint32_t height, unsigned bit_depth,
+                                                     unsigned colour_type, const void* samples,
+                                                     uint32_t sample_bytes, const uint8_t* plte,
+                                                     uint32_t entries, const uint8_t* alphas,
+                                                     uint32_t alpha_count, const uint16_t* transparent,
+                                                     uint32_t transparent_samples) {
     picture = {};
     output(output_kind::notes).clear();
     std::vector<pictures::rgb> colours(entries);
@@ -86,7 +83,6 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_picture(
     png.height = height;
     png.bit_depth = bit_depth;
     png.colour_type = static_cast<pictures::png_colour_type>(colour_type);
-    png.interlaced = interlaced;
     if (bit_depth == 16)
         png.wide_rows = std::span(static_cast<const uint16_t*>(samples), sample_bytes / 2);
     else
@@ -95,15 +91,14 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_picture(
     png.palette_alpha = std::span(alphas, alpha_count);
     png.transparent_colour = std::span(transparent, transparent_samples);
 
-    pictures::png_conversion converted =
-        convert_png(png, mapping ? std::span<const pictures::rgb>(target) : std::span<const pictures::rgb>());
+    pictures::png_conversion converted = convert_png(png, target);
     if (!converted.error.empty()) return fault_text(converted.error + ".");
     if (std::string problem = panorama_size_problem(width, height); !problem.empty())
-        return fault_text("is " + problem + ".");
+        return fault_text(problem + ".");
 
     picture = std::move(converted.picture);
     // A grayscale picture holds indices into some other palette, not colours.
-    if (picture.from_grayscale && !mapping) {
+    if (picture.from_grayscale) {
         keep_grayscale();
     } else {
         const auto defined = std::span(picture.colours).first(converted.palette_entries);
@@ -112,7 +107,9 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_picture(
             pictures::six_bit_note(pictures::six_bit_changes(defined), converted.palette_entries);
         if (!six_bit.empty()) converted.notes.push_back(six_bit);
     }
-    keep_notes(converted.notes);
+    // Warnings first, as the kit prints them.
+    converted.warnings.insert(converted.warnings.end(), converted.notes.begin(), converted.notes.end());
+    keep_notes(converted.warnings);
     return nullptr;
 }
 

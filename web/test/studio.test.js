@@ -6,7 +6,7 @@
 // /usr/bin/chromium); STUDIO_SCREENSHOT=PATH saves the loaded demo stadium.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { crc32 } from 'node:zlib';
@@ -35,21 +35,15 @@ const run = (program, args, cwd) => execFileSync(program, args, { cwd, stdio: ['
 // The kit's lines on standard error for a run, with "stadium-kit: FILE: "
 // taken off, and whether it succeeded.
 function kitSays(args) {
-  let stderr;
-  let ok = true;
-  try {
-    stderr = execFileSync(kit, args, { stdio: ['ignore', 'pipe', 'pipe'] }).stderr ?? '';
-  } catch (err) {
-    ({ stderr } = err);
-    ok = false;
-  }
+  const { status, stderr } = spawnSync(kit, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   const lines = stderr.toString().split('\n').filter(Boolean).map((line) => line.replace(/^[^:]+: [^:]+: /, ''));
-  return { ok, lines };
+  return { ok: status === 0, lines };
 }
 
 // A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
-// A palette PNG's header alone: what the studio must look at before it
-// takes memory for the pixels.
+// A palette PNG's header, with no pixels in its IDAT: what the studio must
+// look at before it takes memory for the pixels (the kit's decoder reads
+// up to the IDAT before it asks).
 function pngHeaderOnly(width, height) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
@@ -64,7 +58,7 @@ function pngHeaderOnly(width, height) {
   header.writeUInt32BE(height, 4);
   header.set([8, 3, 0, 0, 0], 8);  // 8-bit palette, not interlaced
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-    chunk('PLTE', Buffer.alloc(768)), chunk('IEND', Buffer.alloc(0))]);
+    chunk('PLTE', Buffer.alloc(768)), chunk('IDAT', Buffer.alloc(0)), chunk('IEND', Buffer.alloc(0))]);
 }
 
 function palettePng(width, height, index) {
@@ -306,10 +300,11 @@ describe('the studio page', () => {
   // byte, with its notes; the kit's refusals are the studio's sentences.
   const W = 1120;
   const H = 440;
-  const band = (x, y, n) => ((x >> 5) + (y >> 4) * 3) % n;
+  // Blocks of 4 x 8 pixels, n values in turn.
+  const band = (x, y, n) => ((x >> 2) + (y >> 3) * 7) % n;
   // Colours whose low two bits are not all 0, so the 6-bit form changes some.
   const ramp = (n) => Array.from({ length: n }, (_, i) => [(i * 37) & 0xff, (i * 11 + 3) & 0xff, 255 - i]);
-  const rgbOf = (i) => [(i * 53) & 0xff, (i * 29) & 0xff, (i * 17) & 0xff];
+  const rgbOf = (i) => [i & 0xff, ((i >> 8) * 40) & 0xff, (i * 7) & 0xff];
   const pictures = [
     { name: '4-bit palette', png: { depth: 4, colourType: COLOUR_TYPE.palette, palette: ramp(16),
       samples: (x, y) => [band(x, y, 16)] } },
@@ -337,9 +332,9 @@ describe('the studio page', () => {
   ];
   pictures.forEach((picture, n) => {
     test(`a picture of ${picture.name}: what stadium-kit pack makes of it`, async () => {
-      const path = join(scratch, `picture-${n}.png`);
+      const path = join(scratch, `pic${n}.png`);
       writeFileSync(path, writePng({ width: W, height: H, ...picture.png }));
-      const master = join(scratch, `picture-${n}.sdm`);
+      const master = join(scratch, `pic${n}.sdm`);
       const palette = picture.palette && join(scratch, picture.palette);
       const kitRun = kitSays(['pack', '-f', ...(palette ? ['--palette', palette] : []), path, master]);
       assert.equal(kitRun.ok, !picture.refused, kitRun.lines.join('\n'));
@@ -347,12 +342,12 @@ describe('the studio page', () => {
       if (picture.refused) {
         assert.equal(state, 'error');
         assert.equal(kitRun.lines.length, 1);
-        assert.equal(await errorText(), `picture-${n}.png ${kitRun.lines[0]}.`);
+        assert.equal(await errorText(), `pic${n}.png: ${kitRun.lines[0]}.`);
         return;
       }
       assert.equal(state, 'ready', await errorText());
       assert.deepEqual(await download('download-master'), readFileSync(master));
-      const kitPalette = join(scratch, `picture-${n}.pal`);
+      const kitPalette = join(scratch, `pic${n}.pal`);
       assert.deepEqual(await download('download-palette'), existsSync(kitPalette) ? readFileSync(kitPalette) : null);
       // What the kit says of the picture on the way, the studio says too.
       const notes = await notesText();
@@ -372,10 +367,11 @@ describe('the studio page', () => {
       sentence: /^views\.sdm is a stadium view file, not a stadium master file; open it under a \.cpd name\.$/ },
     { name: 'a view file whose trailer does not add up', file: 'junk.cpd', bytes: () => Buffer.alloc(40, 9),
       sentence: /^junk\.cpd is not a sound stadium view file: length is 40 bytes, but .+\.$/ },
+    // Pictures the kit refuses: the studio gives the kit's words.
     { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
-      sentence: /^narrow\.png is 1000 pixels wide; a panorama must be 1120 pixels wide\.$/ },
+      sentence: /^narrow\.png: 1000 pixels wide; a panorama must be 1120 pixels wide\.$/, kit: true },
     { name: 'a picture taller than the kit takes, told from its header', file: 'tall.png',
-      bytes: () => pngHeaderOnly(1120, 65536), sentence: /^tall\.png .*65536 rows.*65535/ },
+      bytes: () => pngHeaderOnly(1120, 65536), sentence: /^tall\.png: 65,536 rows; at most 65,535/, kit: true },
   ];
   for (const fault of faults) {
     test(`${fault.name} shows its sentence and the error state`, async () => {
@@ -383,6 +379,11 @@ describe('the studio page', () => {
       writeFileSync(path, fault.bytes());
       assert.equal((await open(path)).state, 'error');
       assert.match(await errorText(), fault.sentence);
+      if (fault.kit) {
+        const kitRun = kitSays(['pack', path, join(scratch, 'refused.sdm')]);
+        assert.equal(kitRun.ok, false);
+        assert.equal(await errorText(), `${fault.file}: ${kitRun.lines[0]}.`);
+      }
       assert.equal(await download('download-view-file'), null);
       // Nothing of the stadium opened before stays to pass for this file's.
       assert.equal(await page.$eval('#views-section', (e) => e.hidden), true);
