@@ -75,6 +75,11 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_picture(uint32_t width, uint32_t he
                                                      uint32_t transparent_samples) {
     picture = {};
     output(output_kind::notes).clear();
+    // The kit's decoder refuses such a file before it is converted; the
+    // page's lets it through.
+    if (static_cast<pictures::png_colour_type>(colour_type) == pictures::png_colour_type::palette &&
+        entries == 0)
+        return fault_text("palette picture without its palette (no PLTE chunk); the file is damaged.");
     std::vector<pictures::rgb> colours(entries);
     for (uint32_t i = 0; i < entries; ++i) colours[i] = {plte[3 * i], plte[3 * i + 1], plte[3 * i + 2]};
 

@@ -327,6 +327,9 @@ describe('the studio page', () => {
       png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
     { name: '4-bit grayscale', refused: true,
       png: { depth: 4, colourType: COLOUR_TYPE.gray, samples: (x, y) => [band(x, y, 16)] } },
+    // libpng refuses it in its own words before the kit's rules are asked.
+    { name: 'palette without its PLTE', refused: /^pic\d+\.png: palette picture without its palette/,
+      png: { depth: 8, colourType: COLOUR_TYPE.palette, samples: (x, y) => [band(x, y, 4)] } },
     { name: 'grayscale with alpha', refused: true,
       png: { depth: 8, colourType: COLOUR_TYPE.grayAlpha, samples: (x, y) => [band(x, y, 256), 255] } },
   ];
@@ -342,7 +345,8 @@ describe('the studio page', () => {
       if (picture.refused) {
         assert.equal(state, 'error');
         assert.equal(kitRun.lines.length, 1);
-        assert.equal(await errorText(), `pic${n}.png: ${kitRun.lines[0]}.`);
+        if (picture.refused instanceof RegExp) assert.match(await errorText(), picture.refused);
+        else assert.equal(await errorText(), `pic${n}.png: ${kitRun.lines[0]}.`);
         return;
       }
       assert.equal(state, 'ready', await errorText());
