@@ -187,8 +187,11 @@ function open(files) {
   const main = [...byKind.picture, ...byKind.master, ...byKind.viewFile];
   if (main.length !== 1 || byKind.palette.length > 1) {
     throw new StudioError(main.length === 0
-      ? 'A palette alone shows nothing: open it together with a master file or a stadium view file.'
-      : 'Open one picture, master file or stadium view file at a time (with at most one palette).');
+      ? 'A palette alone shows nothing: open it together with a picture, a master file or a stadium view file.'
+      : byKind.picture.length > 1 && main.length === byKind.picture.length
+        ? `Open one picture at a time; to map a picture to a palette, open a palette file ` +
+          `(${facts.extensions.palette}) with it.`
+        : 'Open one picture, master file or stadium view file at a time (with at most one palette).');
   }
   const file = main[0];
   const paletteFile = byKind.palette[0];

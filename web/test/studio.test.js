@@ -394,6 +394,11 @@ describe('the studio page', () => {
     });
   }
 
+  test('two pictures at once are refused, with where a palette to map to goes', async () => {
+    assert.equal((await open(join(scratch, 'demo.png'), join(scratch, 'gray.png'))).state, 'error');
+    assert.match(await errorText(), /^Open one picture at a time; to map a picture to a palette, open a palette file \(\.pal\) with it\.$/);
+  });
+
   test('nothing went wrong in the page', () => {
     assert.deepEqual(problems, []);
   });
