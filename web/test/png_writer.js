@@ -8,13 +8,23 @@ const CHANNELS = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
 // Adam7's passes: first column and row, then the steps between them.
 const ADAM7 = [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]];
 
-function chunk(type, data) {
+export const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+export function chunk(type, data) {
   const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
   const length = Buffer.alloc(4);
   length.writeUInt32BE(data.length);
   const crc = Buffer.alloc(4);
   crc.writeUInt32BE(crc32(body));
   return Buffer.concat([length, body, crc]);
+}
+
+export function headerChunk(width, height, depth, colourType, interlaced = false) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([depth, colourType, 0, 0, interlaced ? 1 : 0], 8);
+  return chunk('IHDR', header);
 }
 
 // One scanline (no filter) of the given pixels' samples, packed at depth.
@@ -65,13 +75,9 @@ export function writePng({ width, height, depth, colourType, samples, palette, a
       above = raw;
     }
   }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([depth, colourType, 0, 0, interlaced ? 1 : 0], 8);
-  const chunks = [chunk('IHDR', header)];
+  const chunks = [headerChunk(width, height, depth, colourType, interlaced)];
   if (palette) chunks.push(chunk('PLTE', Buffer.from(palette.flat())));
   if (alphas) chunks.push(chunk('tRNS', Buffer.from(alphas)));
   chunks.push(chunk('IDAT', deflateSync(Buffer.concat(lines))), chunk('IEND', Buffer.alloc(0)));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), ...chunks]);
+  return Buffer.concat([SIGNATURE, ...chunks]);
 }

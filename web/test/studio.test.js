@@ -9,13 +9,12 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { crc32 } from 'node:zlib';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decode, encode } from 'fast-png';
 import { serve } from './serve.js';
-import { COLOUR_TYPE, writePng } from './png_writer.js';
+import { chunk, COLOUR_TYPE, headerChunk, SIGNATURE, writePng } from './png_writer.js';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.SITE_DIR ?? join(repo, 'build/web/site'));
@@ -40,27 +39,15 @@ function kitSays(args) {
   return { ok: status === 0, lines };
 }
 
-// A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
 // A palette PNG's header, with no pixels in its IDAT: what the studio must
 // look at before it takes memory for the pixels (the kit's decoder reads
 // up to the IDAT before it asks).
 function pngHeaderOnly(width, height) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 3, 0, 0, 0], 8);  // 8-bit palette, not interlaced
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+  return Buffer.concat([SIGNATURE, headerChunk(width, height, 8, COLOUR_TYPE.palette),
     chunk('PLTE', Buffer.alloc(768)), chunk('IDAT', Buffer.alloc(0)), chunk('IEND', Buffer.alloc(0))]);
 }
 
+// A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
 function palettePng(width, height, index) {
   const data = new Uint8Array(width * height);
   for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) data[y * width + x] = index(x, y);
