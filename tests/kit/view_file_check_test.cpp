@@ -100,7 +100,7 @@ TEST(view_file_check, command_prints_the_table_or_the_fault) {
     write_file(dir / "sound.cpd", assemble(parts.chunks));
     run_result r = run_kit({"check", (dir / "sound.cpd").string()});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("view  offset  packed size  ratio"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("view  offset  packed size  of 65,535"), std::string::npos) << r.out;
     const std::string row0 = "   0       0  " +
                              std::string(11 - std::to_string(parts.chunks[0].size()).size(), ' ') +
                              std::to_string(parts.chunks[0].size());
