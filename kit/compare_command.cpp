@@ -7,6 +7,7 @@
 #include "kit/commands.h"
 #include "kit/file_kind.h"
 #include "kit_io/file_io.h"
+#include "pictures/count_text.h"
 #include "pictures/png_io.h"
 
 namespace kit {
@@ -54,7 +55,8 @@ bool compare_indices(const picture_file& a, const picture_file& b) {
         std::printf("indices: the same\n");
         return true;
     }
-    std::printf("indices: %s pixels differ, the first at x %zu, y %zu\n", with_commas(differing).c_str(),
+    std::printf("indices: %s, the first at x %zu, y %zu\n",
+                pictures::count_of(differing, "pixel differs", "pixels differ").c_str(),
                 first % a.picture.width, first / a.picture.width);
     return false;
 }
@@ -78,17 +80,16 @@ bool compare_palettes(const picture_file& a, const picture_file& b) {
         }
     }
     if (differing != 0) {
-        std::printf("palettes: %u entries differ in the game's 6-bit form, the first entry %u\n", differing,
-                    first);
+        std::printf("palettes: %s in the game's 6-bit form, the first entry %u\n",
+                    pictures::count_of(differing, "entry differs", "entries differ").c_str(), first);
         return false;
     }
     if (low_bits_only == 0)
         std::printf("palettes: the same\n");
     else
         std::printf(
-            "palettes: the same in the game's 6-bit form (%u entries differ only in the low 2 bits of a "
-            "colour value)\n",
-            low_bits_only);
+            "palettes: the same in the game's 6-bit form (%s only in the low 2 bits of a colour value)\n",
+            pictures::count_of(low_bits_only, "entry differs", "entries differ").c_str());
     return true;
 }
 
