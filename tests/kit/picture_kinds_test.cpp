@@ -88,8 +88,13 @@ fixture_picture make_picture(const kind& k) {
                 continue;
             }
             for (uint8_t v : rgb_colour(c))
-                // 16-bit values a little off v * 257, which still round to v.
-                f.png.samples.push_back(k.bit_depth == 16 ? uint16_t(v * 257 + (v < 128 ? 100 : -100)) : v);
+                // 16-bit values nearly half a step off v * 257: they round
+                // to v, where many would be cut to v - 1 or v + 1.
+                f.png.samples.push_back(k.bit_depth == 16
+                                            ? uint16_t(v == 0    ? 120
+                                                       : v < 128 ? v * 257 - 120
+                                                                 : v * 257 + 120 - (v == 255) * 240)
+                                            : v);
             if (k.colour_type == 6) {
                 const bool clear = x == 3 && y % 100 == 0;
                 f.png.samples.push_back(clear ? 0 : k.bit_depth == 16 ? 65535 : 255);
