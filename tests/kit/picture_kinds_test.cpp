@@ -12,6 +12,7 @@
 #include "kit_test_support.h"
 #include "pictures/count_text.h"
 #include "pictures/palette.h"
+#include "pictures/png_conversion.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 
@@ -335,6 +336,41 @@ TEST(picture_kinds, compare_tells_pictures_apart_by_indices_and_game_palette) {
         EXPECT_EQ(r.exit_code, c.exit_code) << c.name << ": " << r.out << r.err;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << ": " << r.out;
     }
+}
+
+TEST(picture_kinds, the_header_alone_refuses_what_is_not_taken_or_too_large) {
+    using pictures::png_colour_type;
+    const struct {
+        uint32_t width, height;
+        unsigned depth;
+        png_colour_type type;
+        const char* problem;  // "" when taken
+    } cases[] = {
+        {PANORAMA_WIDTH, 65535, 8, png_colour_type::palette, ""},
+        {PANORAMA_WIDTH, 65536, 8, png_colour_type::palette, "65,536 rows; at most 65,535 are supported"},
+        {2 * PANORAMA_WIDTH, 40000, 8, png_colour_type::rgb,
+         "2240 x 40000 pixels; at most 65,535 rows of 1120 pixels are supported"},
+        {PANORAMA_WIDTH, 480, 16, png_colour_type::grayscale,
+         "16-bit grayscale picture; needed: a palette picture"},
+        {PANORAMA_WIDTH, 480, 4, png_colour_type::grayscale, "4-bit grayscale picture"},
+        {PANORAMA_WIDTH, 480, 8, png_colour_type::grayscale_alpha, "8-bit grayscale with alpha picture"},
+        {PANORAMA_WIDTH, 480, 16, png_colour_type::rgb_alpha, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = pictures::png_header_problem(c.width, c.height, c.depth, c.type);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "") << c.width << " x " << c.height;
+        else
+            EXPECT_EQ(problem.find(c.problem), 0u) << problem;
+    }
+    // Rows shorter than the header says are refused, not read past.
+    const std::vector<uint8_t> rows(10);
+    pictures::decoded_png png;
+    png.width = 4;
+    png.height = 3;
+    png.colour_type = png_colour_type::grayscale;
+    png.rows = rows;
+    EXPECT_EQ(pictures::convert_png(png).error, "pixel data is shorter than the picture's size");
 }
 
 }  // namespace
