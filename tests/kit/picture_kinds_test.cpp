@@ -363,6 +363,14 @@ TEST(picture_kinds, the_header_alone_refuses_what_is_not_taken_or_too_large) {
         else
             EXPECT_EQ(problem.find(c.problem), 0u) << problem;
     }
+    // And so pack says it of a file, before it decodes a row.
+    scratch_dir dir;
+    write_png_picture(dir / "tall.png",
+                      {3, 1, false, 1, 70000, std::vector<uint16_t>(70000, 0), {0, 0, 0}, {}});
+    const run_result r = run_kit({"pack", (dir / "tall.png").string(), (dir / "M.sdm").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("tall.png: 70,000 rows; at most 65,535 are supported"), std::string::npos) << r.err;
+
     // Rows shorter than the header says are refused, not read past.
     const std::vector<uint8_t> rows(10);
     pictures::decoded_png png;
