@@ -22,7 +22,7 @@ constexpr std::string_view USAGE =
     "Commands:\n"
     "  demo [-f] [-q] [--picture PICTURE.png] [--name NAME] DIR\n"
     "                                      make a complete demo game directory\n"
-    "  pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
+    "  pack [-f] [-q] [--palette FILE | --no-palette] PICTURE.png MASTER.sdm\n"
     "                                      picture -> stadium master file\n"
     "  unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
     "                                      stadium master file -> picture\n"
@@ -33,6 +33,8 @@ constexpr std::string_view USAGE =
     "                                      sit, and their packed sizes\n"
     "  check VIEWFILE.cpd|GAMEDIR          verify a stadium view file (or a game\n"
     "                                      directory); names other kinds of file\n"
+    "  compare A.png B.png                 two pictures' indices and palettes, as\n"
+    "                                      the game sees them\n"
     "  palette [-f] [-q] PICTURE.png OUT.pal\n"
     "                                      a PNG's palette in the game's 6-bit form\n"
     "  name [-q] GAMEDIR [NAME]            show or set the stadium game.tmp selects\n"
@@ -47,7 +49,7 @@ constexpr std::string_view USAGE =
     "  -q, --quiet             no line on standard error when a command succeeds\n"
     "  --palette FILE          the colours to show pictures in: a 768-byte palette\n"
     "                          (6-bit VGA or 8-bit values), a JASC-PAL file or a\n"
-    "                          palette PNG\n"
+    "                          palette PNG; pack maps the picture's colours to it\n"
     "  --no-palette            pack writes no NAME.pal beside the master file\n"
     "  --picture PICTURE.png   demo's stadium from this panorama picture\n"
     "  --name NAME             demo's stadium name (default DEMO)\n"
@@ -71,7 +73,7 @@ constexpr command COMMANDS[] = {
     {"compress", compress_command},     {"decompress", decompress_command}, {"demo", demo_command},
     {"pack", pack_command, true},       {"unpack", unpack_command, true},   {"views", views_command, true},
     {"check", check_command},           {"palette", palette_command, true}, {"name", name_command},
-    {"preview", preview_command, true},
+    {"preview", preview_command, true}, {"compare", compare_command, true},
 };
 
 // The overall usage, with a note on what a build without libpng lacks.

@@ -58,10 +58,6 @@ void warn(const std::string& file, const std::string& what) {
     std::fprintf(stderr, "%s: %s: warning: %s\n", PROGRAM, file.c_str(), what.c_str());
 }
 
-void note(const command_line& cl, const std::string& file, const std::string& what) {
-    if (!cl.quiet()) std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, file.c_str(), what.c_str());
-}
-
 // What becomes of the palette beside the master file.
 enum class palette_plan { none, write, unchanged };
 
@@ -126,10 +122,6 @@ int pack_command(arguments args) {
 
     // Warnings are said even with -q: what they name is lost or will fail.
     for (const std::string& line : picture.warnings) warn(picture_path, line);
-    for (const std::string& line : picture.notes) note(cl, picture_path, line);
-    if (std::string line = pictures::six_bit_note(picture.six_bit_changes, picture.palette_entries);
-        !line.empty())
-        note(cl, picture_path, line);
     const packed_views views = pack_views(picture.pixels);
     for (unsigned v : views_over_limit(views)) warn(picture_path, over_limit_text(views, v));
     if (master_path != "-")
@@ -144,9 +136,15 @@ int pack_command(arguments args) {
         : cl.flag(NO_PALETTE_OPTION)      ? ""
         : to_stdout                       ? "; no palette (use the palette command for it)"
                                           : "; no palette (grayscale picture)";
+    // What the conversion did, on the one line of success.
+    std::string notes;
+    for (const std::string& line : picture.notes) notes += "; " + line;
+    if (std::string line = pictures::six_bit_note(picture.six_bit_changes, picture.palette_entries);
+        !line.empty())
+        notes += "; " + line;
     report_done(cl, master_path,
                 "stadium master file written, " + std::to_string(picture.rows) + " rows in " +
-                    with_commas(packed_master.bytes.size()) + " bytes" + palette_note);
+                    with_commas(packed_master.bytes.size()) + " bytes" + palette_note + notes);
     return EXIT_SUCCESS_CODE;
 }
 

@@ -97,7 +97,7 @@ int unpack_command(arguments args) {
     if (rows == 0) return fail(master_path, "holds an empty picture; nothing written");
     report_done(
         cl, picture_path,
-        "picture written, 1120 x " + std::to_string(rows) +
+        "picture written, " + std::to_string(PANORAMA_WIDTH) + " x " + std::to_string(rows) +
             (colours.file.empty() ? ", in grayscale (no palette found)" : ", colours from " + colours.file));
     return EXIT_SUCCESS_CODE;
 }

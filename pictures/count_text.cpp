@@ -8,4 +8,8 @@ std::string with_commas(uint64_t n) {
     return digits;
 }
 
+std::string count_of(uint64_t n, const char* one, const char* many) {
+    return with_commas(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace pictures

@@ -158,8 +158,9 @@ std::string mapping_note(const png_conversion& out) {
     if (out.changed_pixels == 0) return "every pixel's colour is in the palette given";
     char distance[32];
     std::snprintf(distance, sizeof distance, "%.1f", std::sqrt(double(out.largest_squared_distance)));
-    return with_commas(out.changed_pixels) + " pixels changed colour to the nearest of the palette given" +
-           " (largest distance " + distance + " in 8-bit RGB)";
+    return count_of(out.changed_pixels, "pixel", "pixels") +
+           " changed colour to the nearest of the palette given" + " (largest distance " + distance +
+           " in 8-bit RGB)";
 }
 
 // An RGB picture's colours, if there are at most 256: sorted by value.
@@ -312,10 +313,9 @@ png_conversion convert_png(const decoded_png& png, std::span<const rgb> target) 
     for (uint32_t y = 0; y < png.height; ++y)
         for (uint32_t x = 0; x < png.width; ++x) out.translucent_pixels += reader.translucent(x, y);
     if (out.translucent_pixels != 0)
-        out.warnings.push_back(
-            with_commas(out.translucent_pixels) +
-            " pixels are not fully opaque; the game has no transparency, so they are taken "
-            "as opaque");
+        out.warnings.push_back(count_of(out.translucent_pixels, "pixel is", "pixels are") +
+                               " not fully opaque; the game has no transparency, so " +
+                               (out.translucent_pixels == 1 ? "it is" : "they are") + " taken as opaque");
     return out;
 }
 

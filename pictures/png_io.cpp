@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +112,8 @@ bool decode(memory_reader* reader, raw_png* out, error_state* state) {
         return failed_for_memory(state);
     }
     png_set_read_fn(png, reader, read_from_memory);
-    png_set_user_limits(png, 1u << 20, MAX_PICTURE_ROWS + 1);
+    // No limits of libpng's own: png_header_problem says what is too large.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
@@ -130,24 +132,27 @@ bool decode(memory_reader* reader, raw_png* out, error_state* state) {
         return false;
     }
     read_colour_chunks(png, info, out);
+    // 16-bit samples straight into numbers: libpng swaps their bytes on a
+    // host that keeps the low byte first.
+    if (bit_depth == 16 && std::endian::native == std::endian::little) png_set_swap(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t row_bytes = png_get_rowbytes(png, info);
-    out->rows.assign(row_bytes * height, 0);
+    uint8_t* image = nullptr;
+    if (bit_depth == 16) {
+        out->wide_rows.assign(row_bytes / 2 * height, 0);
+        image = reinterpret_cast<uint8_t*>(out->wide_rows.data());
+    } else {
+        out->rows.assign(row_bytes * height, 0);
+        image = out->rows.data();
+    }
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!rows) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out->rows.data() + size_t{y} * row_bytes;
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = image + size_t{y} * row_bytes;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (bit_depth == 16) {
-        // The file's order: the high byte first.
-        out->wide_rows.resize(out->rows.size() / 2);
-        for (size_t i = 0; i < out->wide_rows.size(); ++i)
-            out->wide_rows[i] = static_cast<uint16_t>(out->rows[2 * i] << 8 | out->rows[2 * i + 1]);
-        out->rows = {};
-    }
     return true;
 }
 

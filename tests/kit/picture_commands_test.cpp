@@ -1,5 +1,5 @@
 // pack and unpack: picture -> master file -> picture, and every picture
-// pack must refuse.
+// pack must refuse (the kinds it takes: picture_kinds_test.cpp).
 #include <gtest/gtest.h>
 
 #include "kit_test_support.h"
@@ -69,9 +69,7 @@ TEST(picture_commands, pack_refuses_what_is_not_a_panorama_of_indices) {
         {"narrow.png", png_kind::palette8, PANORAMA_WIDTH - 1, 480, "1119 pixels wide"},
         {"wide.png", png_kind::palette8, 1280, 480, "1280 pixels wide"},
         {"short.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW - 1, "439 rows"},
-        {"rgb.png", png_kind::rgb8, PANORAMA_WIDTH, 480, "RGB"},
         {"gray16.png", png_kind::gray16, PANORAMA_WIDTH, 480, "16-bit"},
-        {"palette4.png", png_kind::palette4, PANORAMA_WIDTH, 480, "4-bit"},
         {"alpha.png", png_kind::gray_alpha8, PANORAMA_WIDTH, 480, "alpha"},
     };
     for (const refusal& c : cases) write_png_fixture(dir / c.name, c.kind, c.width, c.height, diagonal);

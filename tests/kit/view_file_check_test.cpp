@@ -1,8 +1,11 @@
 // Checking stadium view files: a sound file, and one file per fault.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
+#include "pictures/count_text.h"
 #include "pictures/view_file_check.h"
 
 namespace kit_test {
@@ -100,10 +103,14 @@ TEST(view_file_check, command_prints_the_table_or_the_fault) {
     write_file(dir / "sound.cpd", assemble(parts.chunks));
     run_result r = run_kit({"check", (dir / "sound.cpd").string()});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("view  offset  packed size  ratio"), std::string::npos) << r.out;
-    const std::string row0 = "   0       0  " +
-                             std::string(11 - std::to_string(parts.chunks[0].size()).size(), ' ') +
-                             std::to_string(parts.chunks[0].size());
+    EXPECT_NE(r.out.find("view  offset  packed size  of 65,535"), std::string::npos) << r.out;
+    // The size as preview shows it too: with separators, and its share of
+    // the 65,535 bytes a view may take.
+    const std::string size = pictures::with_commas(parts.chunks[0].size());
+    char share[16];
+    std::snprintf(share, sizeof share, "%5.1f%%", 100.0 * parts.chunks[0].size() / 65535);
+    const std::string row0 =
+        "   0       0  " + std::string(11 - size.size(), ' ') + size + "  " + share + "\n";
     EXPECT_NE(r.out.find(row0), std::string::npos) << r.out;
 
     std::vector<uint8_t> damaged = assemble(parts.chunks);

@@ -18,6 +18,7 @@ int check_command(arguments args);
 int palette_command(arguments args);
 int name_command(arguments args);
 int preview_command(arguments args);
+int compare_command(arguments args);
 
 // The whole program: picks the command from argv[1].
 int run_kit(int argc, char** argv);

@@ -33,4 +33,10 @@ std::string over_limit_text(const packed_views& packed, unsigned v);
 // The table preview prints: one row per view and its share of the limit.
 std::string packed_size_table(const packed_views& packed);
 
+// A view's packed size as preview and check show it: its share of the
+// MAX_PACKED_VIEW_BYTES a view may take, " 47.5%", and how far over it is.
+std::string share_of_view_limit(uint32_t packed_size);
+// The column's heading: "of 65,535".
+std::string view_limit_heading();
+
 }  // namespace kit
