@@ -9,7 +9,7 @@ const nameInput = $('name');
 const numberFormat = new Intl.NumberFormat('en');
 
 // The game's facts, from the worker's module.
-let layout = null;
+let facts = null;
 let result = null;
 let nameFault = '';
 let urls = [];
@@ -80,8 +80,8 @@ function showBand(band, colours) {
   const section = $('band-section');
   section.hidden = !band;
   if (!band) return;
-  const width = layout.panoramaWidth;
-  const rows = layout.bandEndRow - layout.bandFirstRow;
+  const width = facts.panoramaWidth;
+  const rows = facts.bandEndRow - facts.bandFirstRow;
   const holder = section.querySelector('.band-holder') ?? document.createElement('div');
   holder.className = 'band-holder';
   const canvas = $('band');
@@ -91,14 +91,14 @@ function showBand(band, colours) {
   holder.querySelector('svg')?.remove();
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${rows}`, preserveAspectRatio: 'none',
     'aria-label': 'Where the views are cut' });
-  layout.views.forEach((view, v) => {
+  facts.views.forEach((view, v) => {
     const x = view.left;
-    const y = view.top - layout.bandFirstRow;
+    const y = view.top - facts.bandFirstRow;
     // Lower rows are dashed and labelled at their foot, clear of the frames above.
     const group = svgElement('g', { class: `frame frame-${v}${view.row ? ' lower' : ''}` });
-    group.append(svgElement('rect', { x: x + 1, y: y + 1, width: layout.viewWidth - 2,
-      height: layout.viewHeight - 2 }));
-    const label = svgElement('text', { x: x + 6, y: y + (view.row ? layout.viewHeight - 8 : 18) });
+    group.append(svgElement('rect', { x: x + 1, y: y + 1, width: facts.viewWidth - 2,
+      height: facts.viewHeight - 2 }));
+    const label = svgElement('text', { x: x + 6, y: y + (view.row ? facts.viewHeight - 8 : 18) });
     label.textContent = `${v}`;
     group.append(label);
     svg.append(group);
@@ -118,12 +118,12 @@ function viewCard(v) {
 
 function resetViews() {
   const holder = $('views');
-  holder.replaceChildren(...layout.views.map((_, v) => viewCard(v)));
+  holder.replaceChildren(...facts.views.map((_, v) => viewCard(v)));
 }
 
 function showPackedSize(v, packedLength) {
   const card = $(`view-${v}`);
-  const limit = layout.packedSizeLimit;
+  const limit = facts.packedSizeLimit;
   const over = packedLength > limit;
   card.classList.toggle('over', over);
   card.querySelector('.fill').style.width = `${Math.min(packedLength / limit, 1) * 100}%`;
@@ -139,11 +139,11 @@ function offerDownloads() {
   if (!result) return;
   const binary = 'application/octet-stream';
   if (!nameFault) {
-    const { master, palette } = layout.extensions;
+    const { master, palette } = facts.extensions;
     if (result.master) offer($('download-master'), result.master, `${nameInput.value}${master}`, binary);
     if (result.palette) offer($('download-palette'), result.palette, `${nameInput.value}${palette}`, binary);
   }
-  if (result.viewFile) offer($('download-view-file'), result.viewFile, layout.viewFileName, binary);
+  if (result.viewFile) offer($('download-view-file'), result.viewFile, facts.viewFileName, binary);
   result.viewPngs.forEach((png, v) => offer($(`download-view-${v}`), png, `view-${v}.png`, 'image/png'));
 }
 
@@ -161,17 +161,17 @@ function showResult() {
   showNotes(result.notes);
   showBand(result.band, result.colours);
   result.views.forEach((pixels, v) => {
-    paint($(`view-${v}`).querySelector('canvas'), pixels, layout.viewWidth, layout.viewHeight, result.colours);
+    paint($(`view-${v}`).querySelector('canvas'), pixels, facts.viewWidth, facts.viewHeight, result.colours);
     showPackedSize(v, result.packedLengths[v]);
   });
-  const over = result.packedLengths.flatMap((length, v) => (length > layout.packedSizeLimit ? [v] : []));
-  const total = result.packedLengths.reduce((sum, length) => sum + length, 0) + layout.trailerBytes;
+  const over = result.packedLengths.flatMap((length, v) => (length > facts.packedSizeLimit ? [v] : []));
+  const total = result.packedLengths.reduce((sum, length) => sum + length, 0) + facts.trailerBytes;
   $('total').textContent = over.length
-    ? `No ${layout.viewFileName}: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
-      `too detailed to store (the game's size table holds at most ${numberFormat.format(layout.packedSizeLimit)} ` +
+    ? `No ${facts.viewFileName}: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
+      `too detailed to store (the game's size table holds at most ${numberFormat.format(facts.packedSizeLimit)} ` +
       'bytes a view); simplify the picture there.'
-    : `${layout.viewFileName}: ${numberFormat.format(total)} bytes (${layout.viewCount} packed views and ` +
-      `their ${layout.trailerBytes}-byte size table).`;
+    : `${facts.viewFileName}: ${numberFormat.format(total)} bytes (${facts.viewCount} packed views and ` +
+      `their ${facts.trailerBytes}-byte size table).`;
   $('total').classList.toggle('over', over.length > 0);
   $('files-section').hidden = false;
   offerDownloads();
@@ -181,7 +181,7 @@ function showResult() {
 worker.onmessage = ({ data }) => {
   switch (data.type) {
     case 'facts':
-      layout = data.facts;
+      facts = data.facts;
       showPictureRule();
       resetViews();
       break;
@@ -189,7 +189,7 @@ worker.onmessage = ({ data }) => {
       $('status').textContent = data.text;
       break;
     case 'view':
-      $('status').textContent = `Packing view ${data.view + 1} of ${layout.viewCount}…`;
+      $('status').textContent = `Packing view ${data.view + 1} of ${facts.viewCount}…`;
       showPackedSize(data.view, data.packedLength);
       break;
     case 'done':
@@ -228,7 +228,7 @@ async function openFiles(fileList) {
   setState('working');
   $('error').textContent = '';
   $('status').textContent = 'Reading…';
-  if (layout) resetViews();
+  if (facts) resetViews();
   $('views-section').hidden = false;
   forgetDownloads();
   let read;
@@ -244,9 +244,9 @@ async function openFiles(fileList) {
 // The pictures the page takes, in the intro, and the files the chooser offers.
 function showPictureRule() {
   const n = (value) => numberFormat.format(value);
-  $('picture-rule').textContent = `${n(layout.panoramaWidth)} pixels wide and ${n(layout.bandEndRow)} to ` +
-    `${n(layout.maxPictureRows)} rows high`;
-  const { master, palette, viewFile } = layout.extensions;
+  $('picture-rule').textContent = `${n(facts.panoramaWidth)} pixels wide and ${n(facts.bandEndRow)} to ` +
+    `${n(facts.maxPictureRows)} rows high`;
+  const { master, palette, viewFile } = facts.extensions;
   openInput.accept = ['.png', master, palette, viewFile, 'image/png'].join(',');
 }
 
