@@ -1,7 +1,5 @@
 #include "kit/output_guard.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -13,8 +11,9 @@ namespace kit {
 
 std::string refuse_output(const std::string& path, bool force, bool binary) {
     if (force) return "";
-    if (path == "-") {
-        if (binary && is_terminal(STDOUT_FILENO))
+    // A descriptor's name (/dev/stdout, /dev/fd/N) is written through, as "-" is.
+    if (const int fd = output_descriptor(path); fd >= 0) {
+        if (binary && is_terminal(fd))
             return "is a terminal; binary data not written (use -f to write it anyway)";
         return "";
     }
