@@ -152,7 +152,8 @@ std::string output_file::open(const std::string& path) {
     target_ = path;
     std::string end = path;
     int descriptor = path == "-" ? STDOUT_FILENO : -1;
-    if (descriptor < 0 && !follow_links(path, end, &descriptor)) return "cannot open: " + describe_errno(errno);
+    if (descriptor < 0 && !follow_links(path, end, &descriptor))
+        return "cannot open: " + describe_errno(errno);
     // Written through, as "-" is: what it leads to is the caller's, never
     // replaced (/dev/stdout, replaced, would become a file of its own).
     if (descriptor >= 0) {

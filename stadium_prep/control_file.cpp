@@ -15,6 +15,8 @@ namespace {
 // a shorter one is `kept_length` bytes long.
 uint8_t kept[CONTROL_BYTES];
 uint32_t kept_length;
+// Whether `kept` holds what the record held: only then is it written back.
+bool kept_whole = false;
 
 // Writes `length` bytes of `record` over the start of the open record, cuts
 // it to `cut_to` bytes unless that is CONTROL_BYTES or more, and pushes it
@@ -31,21 +33,22 @@ bool mark_control_file() {
     if (!file) return false;
     std::memset(kept, 0, sizeof kept);
     kept_length = static_cast<uint32_t>(std::fread(kept, 1, CONTROL_BYTES, file));
-    if (std::ferror(file)) {
+    kept_whole = !std::ferror(file);
+    if (!kept_whole) {
         std::fclose(file);
         return false;
     }
     uint8_t marked[CONTROL_BYTES];
     std::memcpy(marked, kept, sizeof marked);
     mark_preparation_failed(marked);
+    // What cannot be written keeps its old bytes: bytes 0 and 1 come first.
     bool written = rewrite(file, marked, CONTROL_BYTES, CONTROL_BYTES);
-    // A record that could not be written whole is put back as far as it can be.
-    if (!written) rewrite(file, kept, kept_length, kept_length);
     if (std::fclose(file) != 0) written = false;
     return written;
 }
 
 bool restore_control_file() {
+    if (!kept_whole) return false;
     std::FILE* file = open_game_file(CONTROL_FILE, "r+b");
     if (!file) return false;
     bool written = rewrite(file, kept, kept_length, kept_length);

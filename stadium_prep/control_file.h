@@ -9,7 +9,8 @@
 // CONTROL_BYTES is completed with zeros. Pushed to the disk before it
 // returns. The bytes and the length the record had are kept for
 // restore_control_file. Returns false when the record could not be read or
-// written (there is none, it is read-only, it is not a regular file).
+// written (there is none, it is read-only, it is not a regular file), or
+// not whole.
 bool mark_control_file();
 
 // Puts back the bytes and the length the record had when mark_control_file

@@ -69,7 +69,10 @@ void write_views(int file) {
 // marked skips the stage, with the old file as it was. A failed file cannot
 // be deleted there: it is emptied, and the failure report runs.
 void write_in_place() {
-    if (!mark_control_file()) return;
+    if (!mark_control_file()) {
+        restore_control_file();
+        return;
+    }
     int file;
     const file_outcome opened = open_in_place(view_path, &file);
     if (opened != FILE_DONE) {

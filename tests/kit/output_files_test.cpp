@@ -95,8 +95,8 @@ TEST(output_files, a_link_to_a_descriptor_is_written_through_it) {
     fs::create_symlink("/proc/self/fd/1", link);
     for (const char* force : {"", "-f "}) {
         SCOPED_TRACE(force);
-        run_result r = run_timed(kit_line({"decompress"}) + " " + force + quote((f.dir / "in.pk").string()) + " " +
-                                 quote(link.string()) + " > " + quote((f.dir / "got").string()));
+        run_result r = run_timed(kit_line({"decompress"}) + " " + force + quote((f.dir / "in.pk").string()) +
+                                 " " + quote(link.string()) + " > " + quote((f.dir / "got").string()));
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(read_file(f.dir / "got"), f.data);
         r = run_timed(kit_line({"compress"}) + " " + force + quote((f.dir / "in").string()) + " " +
@@ -119,11 +119,12 @@ TEST(output_files, a_link_to_a_descriptor_is_written_through_it) {
     }
     // /dev/fd/N is such a name too (the machine's /dev/fd leads into
     // /proc/self/fd, where no file can be made, so a fault replaces nothing).
-    const run_result r = run_timed(kit_line({"decompress", (f.dir / "in.pk").string(), "/dev/fd/3"}) + " 3> " +
-                                   quote((f.dir / "got3").string()));
+    const run_result r = run_timed(kit_line({"decompress", (f.dir / "in.pk").string(), "/dev/fd/3"}) +
+                                   " 3> " + quote((f.dir / "got3").string()));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(f.dir / "got3"), f.data);
-    EXPECT_EQ(fixture::entry_names(f.dir.path()), (std::vector<std::string>{"got", "got3", "in", "in.pk", "stdout"}));
+    EXPECT_EQ(fixture::entry_names(f.dir.path()),
+              (std::vector<std::string>{"got", "got3", "in", "in.pk", "stdout"}));
 }
 
 // A symbolic link to a regular file: the file it leads to is replaced, by a
@@ -139,7 +140,8 @@ TEST(output_files, a_link_to_a_regular_file_replaces_the_file_and_stays) {
     // A chain of two.
     fs::create_symlink(f.dir / "links/near", f.dir / "far");
 
-    run_result r = run_timed(kit_line({"compress", (f.dir / "in").string(), (f.dir / "links/near").string()}));
+    run_result r =
+        run_timed(kit_line({"compress", (f.dir / "in").string(), (f.dir / "links/near").string()}));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(f.dir / "files/target"), (std::vector<uint8_t>{1, 2, 3}));
@@ -153,7 +155,9 @@ TEST(output_files, a_link_to_a_regular_file_replaces_the_file_and_stays) {
         EXPECT_EQ(mode_of(f.dir / "files/target"), 0640u);
         EXPECT_TRUE(is_link_to(f.dir / "links/near", "../files/target"));
         EXPECT_TRUE(is_link_to(f.dir / "far", f.dir / "links/near"));
-        EXPECT_EQ(partial_files(f.dir / "files") + partial_files(f.dir / "links") + partial_files(f.dir.path()), 0u);
+        EXPECT_EQ(
+            partial_files(f.dir / "files") + partial_files(f.dir / "links") + partial_files(f.dir.path()),
+            0u);
     }
     // A link whose file is not there yet: the file is made where it leads.
     fs::create_symlink("files/made", f.dir / "dangling");
@@ -192,9 +196,9 @@ TEST(output_files, a_fifo_or_a_device_is_written_directly) {
     stream_files f;
     const fs::path fifo = f.dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    run_result r = run_timed("sh -c " + quote("cat " + quote(fifo.string()) + " > " + quote((f.dir / "got").string()) +
-                                              " & " + kit_line({"compress", "-f", (f.dir / "in").string(), fifo.string()}) +
-                                              " && wait"));
+    run_result r = run_timed(
+        "sh -c " + quote("cat " + quote(fifo.string()) + " > " + quote((f.dir / "got").string()) + " & " +
+                         kit_line({"compress", "-f", (f.dir / "in").string(), fifo.string()}) + " && wait"));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(f.dir / "got"), f.packed);
     EXPECT_TRUE(fs::is_fifo(fifo));

@@ -136,8 +136,9 @@ TEST(directory_lock, a_stopped_run_holding_the_lock_ends_the_next_run_as_a_failu
     kill(first.pid, SIGCONT);
     const auto first_run = fixture::finish_tool(first);
     EXPECT_EQ(first_run.exit_status, 0);
-    EXPECT_EQ(fixture::view_file_problem(fixture::read_file(game / "stadiums/stadium.cpd"), fixture::fault_views()),
-              "");
+    EXPECT_EQ(
+        fixture::view_file_problem(fixture::read_file(game / "stadiums/stadium.cpd"), fixture::fault_views()),
+        "");
     // The record stays marked: the game was told of the run that failed.
     EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
 }

@@ -129,9 +129,9 @@ TEST(interrupted_write, a_run_killed_while_writing_in_place_leaves_the_record_ma
         make_game(game);
         fs::copy_file(HOLD_SHIM, game / "write_hold.so");
         fixture::make_shared(game.path());
-        fs::permissions(game / "stadiums", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                               fs::perms::group_exec | fs::perms::others_read |
-                                               fs::perms::others_exec);
+        fs::permissions(game / "stadiums", fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
         fixture::tool_options options = held_at(step);
         options.unprivileged = true;
         options.environment[0].second = (game / "write_hold.so").string();
@@ -142,7 +142,8 @@ TEST(interrupted_write, a_run_killed_while_writing_in_place_leaves_the_record_ma
         const auto run = fixture::finish_tool(tool);
         EXPECT_EQ(run.signal, SIGKILL);
         EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
-        EXPECT_EQ(fixture::stadium_entries(game.path()), (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+        EXPECT_EQ(fixture::stadium_entries(game.path()),
+                  (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
     }
 }
 

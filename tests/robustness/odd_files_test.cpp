@@ -239,13 +239,13 @@ TEST(odd_files, a_short_write_in_place_leaves_an_empty_file_and_the_record_marke
         fixture::write_file(game / "stadiums/stadium.cpd", OLD_VIEW_FILE);
         writable(game / "stadiums/stadium.cpd");
         read_only_directory(game / "stadiums");
-        const auto run =
-            fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK, .unprivileged = true});
+        const auto run = fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK, .unprivileged = true});
         EXPECT_EQ(run.exit_status, 1) << run.errors;
         EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
         EXPECT_EQ(fixture::read_file(game / "stadiums/stadium.cpd"), bytes{});
         EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(control));
-        EXPECT_EQ(fixture::stadium_entries(game.path()), (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+        EXPECT_EQ(fixture::stadium_entries(game.path()),
+                  (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
     }
 }
 
