@@ -116,9 +116,9 @@ int lock_directory(const char* path, file_outcome* outcome) {
         if (errno != EWOULDBLOCK) break;
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec - started.tv_sec > static_cast<time_t>(DIRECTORY_LOCK_WAIT_SECONDS) ||
-            (now.tv_sec - started.tv_sec == static_cast<time_t>(DIRECTORY_LOCK_WAIT_SECONDS) &&
-             now.tv_nsec >= started.tv_nsec)) {
+        const long long waited_ms =
+            (now.tv_sec - started.tv_sec) * 1000LL + (now.tv_nsec - started.tv_nsec) / 1000000;
+        if (waited_ms >= DIRECTORY_LOCK_WAIT_SECONDS * 1000LL) {
             close(fd);
             *outcome = FILE_BUSY;
             return -1;
