@@ -4,7 +4,11 @@
 // it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
@@ -196,11 +200,29 @@ TEST(output_files, a_fifo_or_a_device_is_written_directly) {
     stream_files f;
     const fs::path fifo = f.dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    run_result r = run_timed(
-        "sh -c " + quote("cat " + quote(fifo.string()) + " > " + quote((f.dir / "got").string()) + " & " +
-                         kit_line({"compress", "-f", (f.dir / "in").string(), fifo.string()}) + " && wait"));
+    // The reader is there before the kit opens the FIFO, and a second
+    // writer of the test's own keeps it from seeing the end before the kit
+    // has written; a thread reads as the bytes come.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int keeper = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
+    ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+    std::vector<uint8_t> got;
+    std::thread reading([&] {
+        uint8_t block[4096];
+        for (ssize_t n; (n = read(reader, block, sizeof block)) != 0;)
+            if (n > 0)
+                got.insert(got.end(), block, block + n);
+            else if (errno != EINTR)
+                break;
+    });
+    run_result r = run_timed(kit_line({"compress", "-f", (f.dir / "in").string(), fifo.string()}));
+    close(keeper);
+    reading.join();
+    close(reader);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(read_file(f.dir / "got"), f.packed);
+    EXPECT_EQ(got, f.packed);
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     for (const char* command : {"compress", "decompress"}) {
@@ -216,7 +238,7 @@ TEST(output_files, a_fifo_or_a_device_is_written_directly) {
     r = run_timed(kit_line({"decompress", "-f", (f.dir / "in.pk").string(), "/dev/null"}));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(fixture::entry_names(f.dir.path()), (std::vector<std::string>{"fifo", "got", "in", "in.pk"}));
+    EXPECT_EQ(fixture::entry_names(f.dir.path()), (std::vector<std::string>{"fifo", "in", "in.pk"}));
 }
 
 }  // namespace
