@@ -51,4 +51,8 @@ bool replace_file(const char* from, const char* to);
 
 bool is_terminal(int fd);
 
+// Whether the descriptor is open on the regular file at `path`. Always false
+// where the host has no file identities to compare (Windows).
+bool descriptor_on_file(int fd, const char* path);
+
 }  // namespace kit

@@ -15,7 +15,8 @@ namespace kit {
 std::string refuse_output(const std::string& path, bool force, bool binary);
 
 // Refuses an output that is the command's own input, which writing would
-// destroy before it is read. Returns -1 when they differ; otherwise prints
+// destroy before it is read: by any name, links and descriptors included,
+// and standard output open on the input file. Returns -1 when they differ; otherwise prints
 // the message naming the output and returns 1.
 int refuse_input_as_output(const std::string& input, const std::string& output);
 

@@ -145,4 +145,11 @@ bool is_terminal(int fd) {
     return isatty(fd) != 0;
 }
 
+bool descriptor_on_file(int fd, const char* path) {
+    struct stat open {
+    }, named{};
+    return fstat(fd, &open) == 0 && stat(path, &named) == 0 && S_ISREG(open.st_mode) &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace kit

@@ -68,4 +68,9 @@ bool is_terminal(int fd) {
     return _isatty(fd) != 0;
 }
 
+bool descriptor_on_file(int, const char*) {
+    // The C runtime's stat gives every file the inode number 0.
+    return false;
+}
+
 }  // namespace kit

@@ -181,6 +181,8 @@ TEST(output_files, the_input_is_never_the_output_through_links) {
     const std::string lines[] = {
         kit_line({"compress", "-f", input, (f.dir / "link").string()}),
         kit_line({"compress", "-f", input, (f.dir / "stdout").string()}) + " >> " + quote(input),
+        kit_line({"compress", input, "-"}) + " >> " + quote(input),
+        kit_line({"decompress", "-", "-"}) + " < " + quote(input) + " >> " + quote(input),
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
