@@ -24,6 +24,7 @@ struct decoder {
     decoder_work& work;
     bit_reader in;
     bool input_done = false;
+    bool read_failed = false;  // the source returned PACKED_READ_FAILED
     bool coded_literals = false;
     unsigned dictionary_code = 0;
     std::size_t pos = 0;        // window position of the next output byte
@@ -41,7 +42,10 @@ void top_up_input(decoder& d) {
         const auto room = static_cast<uint16_t>(d.work.input + INPUT_BYTES - d.in.end);
         uint16_t count = room;
         uint16_t got = d.source.read(d.source.context, const_cast<uint8_t*>(d.in.end), &count);
-        got = std::min(got, room);  // never trust more than was asked for
+        // A failed read ends the input: the whole tokens before it are still
+        // decoded and delivered, and the result says the input failed.
+        if (got == PACKED_READ_FAILED) d.read_failed = true;
+        got = d.read_failed ? 0 : std::min(got, room);  // never trust more than was asked for
         if (got == 0) d.input_done = true;
         d.in.end += got;
     }
@@ -64,7 +68,7 @@ void slide_window(decoder& d) {
 
 status read_header(decoder& d) {
     top_up_input(d);
-    if (d.in.bytes_left() < format::HEADER_BYTES) return status::input_ended;
+    if (d.in.bytes_left() < format::HEADER_BYTES) return d.read_failed ? status::input_failed : status::input_ended;
     const uint8_t mode = d.in.next[0];
     const uint8_t dictionary_code = d.in.next[1];
     if (mode != format::LITERAL_MODE_BINARY && mode != format::LITERAL_MODE_CODED) return status::bad_header;
@@ -119,7 +123,7 @@ status decompress(const byte_source& source, const byte_sink& sink, void* work_a
         case token_result::too_far:
             return status::distance_too_far;
         case token_result::input_ended:
-            return status::input_ended;
+            return d.read_failed ? status::input_failed : status::input_ended;
         case token_result::decoded:
         case token_result::output_full:
         case token_result::output_refused:
