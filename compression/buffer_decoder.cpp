@@ -99,7 +99,8 @@ token_result measure_stream(bit_reader& in, std::size_t& pos, unsigned dictionar
 
 }  // namespace
 
-extern "C" int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size_t* out_bytes, size_t* in_used) {
+extern "C" int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size_t* out_bytes,
+                                        size_t* in_used) {
     if (out_bytes == nullptr || (in == nullptr && in_bytes != 0)) return PACKED_INVALID_PARAMETERS;
     *out_bytes = 0;
     if (in_used != nullptr) *in_used = 0;
@@ -110,8 +111,9 @@ extern "C" int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size
     reader.next = in + format::HEADER_BYTES;
     reader.end = in + in_bytes;
     std::size_t pos = 0;
-    const token_result r = in[0] == format::LITERAL_MODE_CODED ? measure_stream<true>(reader, pos, dictionary_code)
-                                                               : measure_stream<false>(reader, pos, dictionary_code);
+    const token_result r = in[0] == format::LITERAL_MODE_CODED
+                               ? measure_stream<true>(reader, pos, dictionary_code)
+                               : measure_stream<false>(reader, pos, dictionary_code);
     *out_bytes = pos;
     if (in_used != nullptr) *in_used = bytes_used(reader, in);
     return status_of(r);

@@ -68,7 +68,8 @@ void slide_window(decoder& d) {
 
 status read_header(decoder& d) {
     top_up_input(d);
-    if (d.in.bytes_left() < format::HEADER_BYTES) return d.read_failed ? status::input_failed : status::input_ended;
+    if (d.in.bytes_left() < format::HEADER_BYTES)
+        return d.read_failed ? status::input_failed : status::input_ended;
     const uint8_t mode = d.in.next[0];
     const uint8_t dictionary_code = d.in.next[1];
     if (mode != format::LITERAL_MODE_BINARY && mode != format::LITERAL_MODE_CODED) return status::bad_header;

@@ -48,7 +48,8 @@ static_assert(LITERALS_BINARY == format::LITERAL_MODE_BINARY && LITERALS_CODED =
 }  // namespace
 
 encoder_state* encoder::encoder_begin(void* work_area, const byte_source& source, const byte_sink& sink,
-                             uint16_t literal_mode, uint16_t dictionary_size, int level, status& result) {
+                                      uint16_t literal_mode, uint16_t dictionary_size, int level,
+                                      status& result) {
     uint8_t dictionary_code = 0;
     result = status::invalid_parameters;
     if (work_area == nullptr || sink.write == nullptr) return nullptr;
@@ -110,7 +111,8 @@ bool fill_input(encoder_state& s) {
     }
     return true;
 }
-static_assert(INPUT_BUFFER_BYTES < PACKED_READ_FAILED, "a read of the whole buffer is not taken for a failure");
+static_assert(INPUT_BUFFER_BYTES < PACKED_READ_FAILED,
+              "a read of the whole buffer is not taken for a failure");
 
 }  // namespace
 

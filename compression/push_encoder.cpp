@@ -61,8 +61,8 @@ std::size_t copy_pending(push_encoder& e, uint8_t* out, std::size_t room) {
     return n;
 }
 
-int run(push_encoder& e, const uint8_t* in, size_t in_bytes, size_t& taken, uint8_t* out,
-        size_t out_capacity, size_t& written) {
+int run(push_encoder& e, const uint8_t* in, size_t in_bytes, size_t& taken, uint8_t* out, size_t out_capacity,
+        size_t& written) {
     encoder_state& s = *e.state;
     for (;;) {
         written += copy_pending(e, out + written, out_capacity - written);
@@ -125,7 +125,8 @@ int packed_encoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
     push_encoder& e = *encoder_in(work_area);
-    if (e.result != RUNNING) return in_bytes != 0 && e.result == PACKED_OK ? PACKED_INVALID_PARAMETERS : e.result;
+    if (e.result != RUNNING)
+        return in_bytes != 0 && e.result == PACKED_OK ? PACKED_INVALID_PARAMETERS : e.result;
     if (e.state->input_done && in_bytes != 0) return PACKED_INVALID_PARAMETERS;
     if (finish != 0) e.finishing = true;
     return run(e, in, in_bytes, *in_used, out, out_capacity, *out_written);

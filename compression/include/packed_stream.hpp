@@ -38,7 +38,8 @@ enum class status : uint8_t {
     needs_room = PACKED_NEEDS_ROOM,              // push calls only: call again with output room
 };
 static_assert(static_cast<int>(status::needs_room) == PACKED_NEEDS_ROOM &&
-                  PACKED_NEEDS_ROOM == PACKED_NEEDS_INPUT + 1 && PACKED_NEEDS_INPUT == PACKED_INPUT_FAILED + 1 &&
+                  PACKED_NEEDS_ROOM == PACKED_NEEDS_INPUT + 1 &&
+                  PACKED_NEEDS_INPUT == PACKED_INPUT_FAILED + 1 &&
                   PACKED_INPUT_FAILED == PACKED_OUT_OF_MEMORY + 1 &&
                   PACKED_OUT_OF_MEMORY == PACKED_OUTPUT_TOO_SMALL + 1,
               "every C status has its C++ value, the last one included");
