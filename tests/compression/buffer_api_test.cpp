@@ -298,14 +298,14 @@ TEST(decompress_bytes, stops_at_the_output_cap_with_the_first_bytes_whatever_the
 
 TEST(status_text, names_every_status_in_both_interfaces_and_no_unknown_one) {
     std::vector<std::string> seen;
-    for (int s = PACKED_OK; s <= PACKED_OUT_OF_MEMORY; ++s) {
+    for (int s = PACKED_OK; s <= PACKED_NEEDS_ROOM; ++s) {
         const std::string text = packed_status_text(s);
         EXPECT_EQ(text, packed::status_text(static_cast<packed::status>(s)));
         EXPECT_NE(text, "unknown status") << s;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0) << text;
         seen.push_back(text);
     }
-    EXPECT_STREQ(packed_status_text(PACKED_OUT_OF_MEMORY + 1), "unknown status");
+    EXPECT_STREQ(packed_status_text(PACKED_NEEDS_ROOM + 1), "unknown status");
     EXPECT_STREQ(packed_status_text(-1), "unknown status");
     EXPECT_NE(std::string(packed_status_text(PACKED_INVALID_PARAMETERS)).find("level"), std::string::npos);
 }
@@ -318,6 +318,8 @@ TEST(version, of_the_library_is_that_of_its_header) {
               PACKED_STREAM_VERSION);
     EXPECT_EQ(packed_compress_work_bytes(), std::size_t{PACKED_COMPRESS_WORK_BYTES});
     EXPECT_EQ(packed_decompress_work_bytes(), std::size_t{PACKED_DECOMPRESS_WORK_BYTES});
+    EXPECT_EQ(packed_encoder_work_bytes(), std::size_t{PACKED_ENCODER_WORK_BYTES});
+    EXPECT_EQ(packed_decoder_work_bytes(), std::size_t{PACKED_DECODER_WORK_BYTES});
 }
 
 }  // namespace
