@@ -32,6 +32,7 @@ struct push_decoder {
     int result;             // RUNNING, or what every later call returns
     int ending;             // RUNNING, or the result once the window is all copied out
     uint8_t header_seen;    // header bytes taken so far
+    uint8_t header[format::HEADER_BYTES];
     uint8_t coded;
     uint8_t dictionary_code;
     bool finishing;
@@ -48,22 +49,20 @@ push_decoder* decoder_in(void* work_area) {
     return reinterpret_cast<push_decoder*>(address);
 }
 
-// Header bytes as they come; PACKED_OK once both are in and valid.
+// Header bytes as they come; PACKED_OK once both are in and valid. Both are
+// checked once both are in, as the other decoders do: a stream of one byte
+// has ended early, whatever the byte.
 int take_header(push_decoder& d, bit_reader& in) {
-    while (d.header_seen < format::HEADER_BYTES && in.next != in.end) {
-        const uint8_t byte = *in.next++;
-        if (d.header_seen++ == 0) {
-            if (byte != format::LITERAL_MODE_BINARY && byte != format::LITERAL_MODE_CODED)
-                return PACKED_BAD_HEADER;
-            d.coded = byte == format::LITERAL_MODE_CODED;
-        } else {
-            if (byte < format::MIN_DICTIONARY_CODE || byte > format::MAX_DICTIONARY_CODE)
-                return PACKED_BAD_HEADER;
-            d.dictionary_code = byte;
-        }
-    }
-    if (d.header_seen == format::HEADER_BYTES) return PACKED_OK;
-    return d.finishing ? PACKED_INPUT_ENDED : PACKED_NEEDS_INPUT;
+    while (d.header_seen < format::HEADER_BYTES && in.next != in.end) d.header[d.header_seen++] = *in.next++;
+    if (d.header_seen < format::HEADER_BYTES) return d.finishing ? PACKED_INPUT_ENDED : PACKED_NEEDS_INPUT;
+    const uint8_t mode = d.header[0];
+    const uint8_t dictionary_code = d.header[1];
+    if (mode != format::LITERAL_MODE_BINARY && mode != format::LITERAL_MODE_CODED) return PACKED_BAD_HEADER;
+    if (dictionary_code < format::MIN_DICTIONARY_CODE || dictionary_code > format::MAX_DICTIONARY_CODE)
+        return PACKED_BAD_HEADER;
+    d.coded = mode == format::LITERAL_MODE_CODED;
+    d.dictionary_code = dictionary_code;
+    return PACKED_OK;
 }
 
 void copy_out(push_decoder& d, uint8_t* out, std::size_t room, std::size_t& written) {

@@ -16,38 +16,13 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
+using encoder_inputs::longest_coded_literals;
+using encoder_inputs::no_repeated_pairs;
 using encoder_inputs::random_bytes;
-
-// Every two-byte string over `alphabet` exactly once (the order-2 sequence
-// of Lyndon words), repeated up to n bytes. Its repeats lie alphabet² bytes
-// apart, beyond every dictionary for 65 symbols or more, so no copy is
-// possible and an encoder must write every byte as a literal.
-bytes no_repeated_pairs(const bytes& alphabet, std::size_t n) {
-    bytes once;
-    for (std::size_t a = 0; a < alphabet.size(); ++a) {
-        once.push_back(alphabet[a]);
-        for (std::size_t b = a + 1; b < alphabet.size(); ++b) {
-            once.push_back(alphabet[a]);
-            once.push_back(alphabet[b]);
-        }
-    }
-    bytes v;
-    while (v.size() < n) v.insert(v.end(), once.begin(), once.begin() + std::min(once.size(), n - v.size()));
-    return v;
-}
 
 bytes all_bytes() {
     bytes v;
     for (unsigned b = 0; b < 256; ++b) v.push_back(static_cast<uint8_t>(b));
-    return v;
-}
-
-// The dearest literals of the coded mode.
-bytes longest_coded_literals() {
-    bytes v;
-    for (unsigned b = 0; b < 256; ++b)
-        if (packed::format::LITERAL_CODE_LENGTH[b] == packed::format::MAX_LITERAL_CODE_BITS)
-            v.push_back(static_cast<uint8_t>(b));
     return v;
 }
 

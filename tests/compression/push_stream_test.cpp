@@ -134,6 +134,10 @@ std::vector<table_case> table() {
     return v;
 }
 
+void PrintTo(const table_case& c, std::ostream* out) {
+    *out << "pieces " << c.piece.name << ", literal mode " << c.mode << ", dictionary " << c.dictionary;
+}
+
 class push_table : public testing::TestWithParam<table_case> {};
 
 TEST_P(push_table, gives_the_buffer_functions_stream_and_bytes) {
@@ -163,25 +167,32 @@ INSTANTIATE_TEST_SUITE_P(pieces_modes_dictionaries, push_table, testing::ValuesI
                                     std::to_string(info.param.dictionary);
                          });
 
+// Literals only, each of the dearest in coded mode: the most output a block
+// can make, which the push encoder must hold.
+bytes dearest_literals(std::size_t n) {
+    return encoder_inputs::no_repeated_pairs(encoder_inputs::longest_coded_literals(), n);
+}
+
 // Every level's streams, in random pieces, and the work-area form of the
 // buffer function.
 TEST(push_encoder, matches_every_level_and_the_work_area_form) {
-    const bytes input = mixed_input();
     work_area work(packed_compress_work_bytes());
-    for (int level = PACKED_MIN_LEVEL; level <= PACKED_MAX_LEVEL; ++level) {
-        const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 2048, level);
-        const outcome packed =
-            push_compress(input, PACKED_LITERALS_CODED, 2048, level, pieces(0, level), pieces(0, 9));
-        ASSERT_EQ(packed.status, PACKED_OK) << "level " << level;
-        EXPECT_TRUE(packed.out == expected) << "level " << level;
+    for (const bytes& input : {mixed_input(), dearest_literals(20000)})
+        for (int level = PACKED_MIN_LEVEL; level <= PACKED_MAX_LEVEL; ++level) {
+            const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 2048, level);
+            const outcome packed =
+                push_compress(input, PACKED_LITERALS_CODED, 2048, level, pieces(0, level), pieces(0, 9));
+            ASSERT_EQ(packed.status, PACKED_OK) << "level " << level;
+            EXPECT_TRUE(packed.out == expected) << "level " << level;
 
-        bytes out(expected.size());
-        std::size_t n = 0;
-        EXPECT_EQ(packed_compress_buffer_work(input.data(), input.size(), out.data(), out.size(), &n,
-                                              work.get(), PACKED_LITERALS_CODED, 2048, level),
-                  PACKED_OK);
-        EXPECT_TRUE(out == expected && n == expected.size()) << "level " << level;
-    }
+            bytes out(expected.size());
+            std::size_t n = 0;
+            EXPECT_EQ(packed_compress_buffer_work(input.data(), input.size(), out.data(), out.size(), &n,
+                                                  work.get(), PACKED_LITERALS_CODED, 2048, level),
+                      PACKED_OK);
+            EXPECT_TRUE(out == expected && n == expected.size()) << "level " << level;
+        }
+    const bytes input = mixed_input();
     std::size_t n = 1;
     bytes out(16);
     EXPECT_EQ(packed_compress_buffer_work(input.data(), 10, out.data(), out.size(), &n, nullptr,
@@ -235,6 +246,21 @@ TEST(push_decoder, splits_three_streams_back_to_back) {
             at += r.in_used;
         }
         EXPECT_EQ(at, all.size());
+    }
+}
+
+// Headers cut short or holding values the format does not define: a
+// stream of one byte has ended early, whatever the byte.
+TEST(push_decoder, judges_short_and_bad_headers_as_the_buffer_decoder) {
+    const bytes cases[] = {{}, {0xBB}, {0x00}, {0x02, 0x04}, {0x00, 0x03}, {0x01, 0x07}, {0x00, 0x04}};
+    for (const bytes& c : cases) {
+        uint8_t out[1];
+        std::size_t n = 0;
+        const int expected = packed_decompress_buffer(c.data(), c.size(), out, 0, &n, nullptr);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{16}}) {
+            const outcome r = push_decompress(c, pieces(piece, 1), pieces(piece, 2));
+            EXPECT_EQ(r.status, expected) << testing::PrintToString(c) << " piece " << piece;
+        }
     }
 }
 
