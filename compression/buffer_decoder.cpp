@@ -62,31 +62,6 @@ std::size_t bytes_used(const bit_reader& reader, const uint8_t* in) {
     return static_cast<std::size_t>(reader.next - in) - reader.count / 8;
 }
 
-}  // namespace
-
-extern "C" int packed_decompress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
-                                        size_t* out_bytes, size_t* in_used) {
-    if (out_bytes == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
-        return PACKED_INVALID_PARAMETERS;
-    *out_bytes = 0;
-    if (in_used != nullptr) *in_used = 0;
-    if (const int header = check_header(in, in_bytes); header != PACKED_OK) return header;
-    const uint8_t dictionary_code = in[1];
-
-    bit_reader reader;
-    reader.next = in + format::HEADER_BYTES;
-    reader.end = in + in_bytes;
-    std::size_t pos = 0;
-    const token_result r = in[0] == format::LITERAL_MODE_CODED
-                               ? decode_stream<true>(reader, out, pos, out_capacity, dictionary_code)
-                               : decode_stream<false>(reader, out, pos, out_capacity, dictionary_code);
-    *out_bytes = pos;
-    if (in_used != nullptr) *in_used = bytes_used(reader, in);
-    return status_of(r);
-}
-
-namespace {
-
 // The tokens measured one by one, nothing written: the room is unlimited.
 template <bool CODED>
 token_result measure_stream(bit_reader& in, std::size_t& pos, unsigned dictionary_code) {
@@ -97,24 +72,44 @@ token_result measure_stream(bit_reader& in, std::size_t& pos, unsigned dictionar
     }
 }
 
-}  // namespace
-
-extern "C" int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size_t* out_bytes,
-                                        size_t* in_used) {
-    if (out_bytes == nullptr || (in == nullptr && in_bytes != 0)) return PACKED_INVALID_PARAMETERS;
+// One stream at the start of `in`, decoded into `out` or, without WRITE,
+// only measured.
+template <bool WRITE>
+int buffer_stream(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity, size_t* out_bytes,
+                  size_t* in_used) {
     *out_bytes = 0;
     if (in_used != nullptr) *in_used = 0;
     if (const int header = check_header(in, in_bytes); header != PACKED_OK) return header;
     const uint8_t dictionary_code = in[1];
+    const bool coded = in[0] == format::LITERAL_MODE_CODED;
 
     bit_reader reader;
     reader.next = in + format::HEADER_BYTES;
     reader.end = in + in_bytes;
     std::size_t pos = 0;
-    const token_result r = in[0] == format::LITERAL_MODE_CODED
-                               ? measure_stream<true>(reader, pos, dictionary_code)
-                               : measure_stream<false>(reader, pos, dictionary_code);
+    token_result r;
+    if constexpr (WRITE)
+        r = coded ? decode_stream<true>(reader, out, pos, out_capacity, dictionary_code)
+                  : decode_stream<false>(reader, out, pos, out_capacity, dictionary_code);
+    else
+        r = coded ? measure_stream<true>(reader, pos, dictionary_code)
+                  : measure_stream<false>(reader, pos, dictionary_code);
     *out_bytes = pos;
     if (in_used != nullptr) *in_used = bytes_used(reader, in);
     return status_of(r);
+}
+
+}  // namespace
+
+extern "C" int packed_decompress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
+                                        size_t* out_bytes, size_t* in_used) {
+    if (out_bytes == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
+        return PACKED_INVALID_PARAMETERS;
+    return buffer_stream<true>(in, in_bytes, out, out_capacity, out_bytes, in_used);
+}
+
+extern "C" int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size_t* out_bytes,
+                                        size_t* in_used) {
+    if (out_bytes == nullptr || (in == nullptr && in_bytes != 0)) return PACKED_INVALID_PARAMETERS;
+    return buffer_stream<false>(in, in_bytes, nullptr, 0, out_bytes, in_used);
 }

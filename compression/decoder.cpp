@@ -11,6 +11,7 @@
 #include "compression/decoder_work.h"
 #include "compression/format.h"
 #include "compression/token_decoder.h"
+#include "compression/work_area.h"
 #include "packed_stream.hpp"
 
 namespace packed {
@@ -108,9 +109,7 @@ token_result decode_tokens(decoder& d) {
 status decompress(const byte_source& source, const byte_sink& sink, void* work_area) {
     if (source.read == nullptr || sink.write == nullptr || work_area == nullptr)
         return status::invalid_parameters;
-    auto* aligned = reinterpret_cast<decoder_work*>(
-        (reinterpret_cast<std::uintptr_t>(work_area) + alignof(decoder_work) - 1) &
-        ~(std::uintptr_t{alignof(decoder_work)} - 1));
+    auto* aligned = aligned_in<decoder_work>(work_area);
     decoder d{source, sink, *aligned, {}};
     d.in.next = d.in.end = aligned->input;
 

@@ -8,6 +8,7 @@
 #include "compression/encoder_run.h"
 #include "compression/encoder_state.h"
 #include "compression/parse.h"
+#include "compression/work_area.h"
 
 namespace packed {
 namespace {
@@ -24,9 +25,7 @@ bool dictionary_code_of(uint16_t size, uint8_t& code) {
 }
 
 encoder_state* place_state(void* work_area) {
-    auto address = reinterpret_cast<std::uintptr_t>(work_area);
-    address = (address + alignof(encoder_state) - 1) & ~std::uintptr_t{alignof(encoder_state) - 1};
-    return new (reinterpret_cast<void*>(address)) encoder_state;
+    return new (detail::aligned_in<encoder_state>(work_area)) encoder_state;
 }
 
 // Drops input that has left the dictionary, keeping the positions tied to

@@ -17,6 +17,7 @@
 #include "compression/decoder_work.h"
 #include "compression/format.h"
 #include "compression/token_decoder.h"
+#include "compression/work_area.h"
 #include "packed_stream.h"
 
 namespace packed::detail {
@@ -42,12 +43,6 @@ struct push_decoder {
 inline constexpr std::size_t PUSH_WORK_BYTES_NEEDED = sizeof(push_decoder) + alignof(push_decoder) - 1;
 static_assert(PUSH_WORK_BYTES_NEEDED <= PACKED_DECODER_WORK_BYTES,
               "the push decoder's layout outgrew PACKED_DECODER_WORK_BYTES");
-
-push_decoder* decoder_in(void* work_area) {
-    auto address = reinterpret_cast<std::uintptr_t>(work_area);
-    address = (address + alignof(push_decoder) - 1) & ~std::uintptr_t{alignof(push_decoder) - 1};
-    return reinterpret_cast<push_decoder*>(address);
-}
 
 // Header bytes as they come; PACKED_OK once both are in and valid. Both are
 // checked once both are in, as the other decoders do: a stream of one byte
@@ -139,7 +134,7 @@ size_t packed_decoder_work_bytes(void) {
 
 int packed_decoder_start(void* work_area) {
     if (work_area == nullptr) return PACKED_INVALID_PARAMETERS;
-    push_decoder& d = *decoder_in(work_area);
+    push_decoder& d = *packed::detail::aligned_in<push_decoder>(work_area);
     d.bits = 0;
     d.count = 0;
     d.pos = d.delivered = 0;
@@ -158,7 +153,7 @@ int packed_decoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size
     *out_written = 0;
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
-    push_decoder& d = *decoder_in(work_area);
+    push_decoder& d = *packed::detail::aligned_in<push_decoder>(work_area);
     if (d.result != RUNNING) return d.result;
     if (finish != 0) d.finishing = true;
 

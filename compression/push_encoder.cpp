@@ -9,6 +9,7 @@
 
 #include "compression/encoder_run.h"
 #include "compression/encoder_state.h"
+#include "compression/work_area.h"
 #include "packed_stream.h"
 
 namespace packed::encoder {
@@ -36,12 +37,6 @@ struct push_encoder {
 inline constexpr std::size_t PUSH_WORK_BYTES_NEEDED = sizeof(push_encoder) + alignof(push_encoder) - 1;
 static_assert(PUSH_WORK_BYTES_NEEDED <= PACKED_ENCODER_WORK_BYTES,
               "the push encoder's layout outgrew PACKED_ENCODER_WORK_BYTES");
-
-push_encoder* encoder_in(void* work_area) {
-    auto address = reinterpret_cast<std::uintptr_t>(work_area);
-    address = (address + alignof(push_encoder) - 1) & ~std::uintptr_t{alignof(push_encoder) - 1};
-    return reinterpret_cast<push_encoder*>(address);
-}
 
 // The writer's sink. It never refuses a block's output; a refusal would be
 // a fault of PENDING_BYTES, and fails the stream rather than lose bytes.
@@ -105,7 +100,7 @@ int packed_encoder_start(void* work_area, int literal_mode, int dictionary_size,
     if (work_area == nullptr || literal_mode < 0 || literal_mode > UINT16_MAX || dictionary_size < 0 ||
         dictionary_size > UINT16_MAX)
         return PACKED_INVALID_PARAMETERS;
-    push_encoder& e = *encoder_in(work_area);
+    push_encoder& e = *packed::detail::aligned_in<push_encoder>(work_area);
     packed::status result = packed::status::ok;
     e.state = encoder_begin(e.state_area, packed::byte_source{nullptr, nullptr},
                             packed::byte_sink{take_output, &e}, static_cast<uint16_t>(literal_mode),
@@ -124,7 +119,7 @@ int packed_encoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size
     *out_written = 0;
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
-    push_encoder& e = *encoder_in(work_area);
+    push_encoder& e = *packed::detail::aligned_in<push_encoder>(work_area);
     if (e.result != RUNNING)
         return in_bytes != 0 && e.result == PACKED_OK ? PACKED_INVALID_PARAMETERS : e.result;
     if (e.state->input_done && in_bytes != 0) return PACKED_INVALID_PARAMETERS;
