@@ -119,7 +119,8 @@ typedef int (*packed_write_fn)(void* context, const uint8_t* buffer, uint16_t co
  * PACKED_LITERALS_BINARY or PACKED_LITERALS_CODED, dictionary_size 1024,
  * 2048 or 4096, level PACKED_MIN_LEVEL to PACKED_MAX_LEVEL; anything else,
  * or a null callback or work area, gives PACKED_INVALID_PARAMETERS before
- * anything is read. */
+ * anything is read. A failed read gives PACKED_INPUT_FAILED at once: what the
+ * write callback has had by then is no complete stream. */
 PACKED_API int packed_compress(packed_read_fn read, void* read_context, packed_write_fn write,
                                void* write_context, void* work_area, int literal_mode, int dictionary_size,
                                int level);
@@ -129,8 +130,11 @@ PACKED_API int packed_compress(packed_read_fn read, void* read_context, packed_w
  * every token decoded in full before it has been written and the status
  * says what went wrong. The decoder reads its input ahead in blocks, so it
  * may take bytes from the read callback past the end marker: to split
- * streams that lie back to back use packed_decompress_buffer. work_area is
- * at least packed_decompress_work_bytes() bytes. */
+ * streams that lie back to back use packed_decompress_buffer or the push
+ * decoder (packed_decoder_run). A failed read ends the input: the whole
+ * tokens before it are written and the result is PACKED_INPUT_FAILED (or
+ * PACKED_OK when the end marker had already been read). work_area is at
+ * least packed_decompress_work_bytes() bytes. */
 PACKED_API int packed_decompress(packed_read_fn read, void* read_context, packed_write_fn write,
                                  void* write_context, void* work_area);
 
