@@ -75,7 +75,8 @@ PACKED_API status decompress(source_callback source, sink_callback sink, void* w
 
 // The context form, for callers that need state of their own (the kit, tests).
 // A sink may refuse its bytes by returning false: the operation then stops
-// and returns status::output_failed.
+// and returns status::output_failed. A source reports a failed read by
+// returning PACKED_READ_FAILED: status::input_failed.
 struct byte_source {
     uint16_t (*read)(void* context, uint8_t* buffer, uint16_t* count);
     void* context;
