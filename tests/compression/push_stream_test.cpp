@@ -12,6 +12,7 @@
 
 #include "encoder_inputs.h"
 #include "packed_stream.h"
+#include "packed_stream.hpp"
 
 namespace {
 
@@ -344,6 +345,38 @@ TEST(read_failure, gives_input_failed_at_every_position) {
             << "decompress, failing after " << k << " bytes: the bytes before the failure are wrong";
     }
     EXPECT_STREQ(packed_status_text(PACKED_INPUT_FAILED), "input could not be read");
+}
+
+// The tool's plain callbacks keep their shape and can report a failure too.
+failing_source plain_source_state;
+uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
+    return read_failing(&plain_source_state, buffer, count);
+}
+bytes plain_out;
+void plain_write(uint8_t* buffer, uint16_t* count) {
+    plain_out.insert(plain_out.end(), buffer, buffer + *count);
+}
+
+TEST(read_failure, reaches_the_plain_callback_form) {
+    const bytes input = mixed_input();
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_BINARY, 4096, PACKED_DEFAULT_LEVEL);
+    work_area work(packed_compress_work_bytes());
+    const uint16_t mode = PACKED_LITERALS_BINARY, dictionary = 4096;
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1000}, input.size()}) {
+        plain_source_state = {&input, 0, k};
+        EXPECT_EQ(packed::compress(plain_read, plain_write, work.get(), &mode, &dictionary),
+                  packed::status::input_failed)
+            << k;
+    }
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, stream.size() / 2, stream.size() - 1}) {
+        plain_source_state = {&stream, 0, k};
+        EXPECT_EQ(packed::decompress(plain_read, plain_write, work.get()), packed::status::input_failed) << k;
+    }
+    plain_source_state = {&stream, 0, stream.size()};
+    plain_out.clear();
+    EXPECT_EQ(packed::decompress(plain_read, plain_write, work.get()), packed::status::ok)
+        << "a failure after the end marker was read loses nothing";
+    EXPECT_TRUE(plain_out == input);
 }
 
 // The dry run and the push decoder against the buffer decoder, on the
