@@ -89,7 +89,7 @@ int check_command(arguments args) {
     pictures::view_file_report report = pictures::check_view_file(file, false);
     if (!report.fault.empty()) return fail(path->string(), report.fault);
 
-    std::printf("%s: sound, %zu bytes\n\n", path->string().c_str(), file.size());
+    std::printf("%s: sound, %s bytes\n\n", path->string().c_str(), with_commas(file.size()).c_str());
     print_table(report);
     if (int rc = finish_standard_output(); rc >= 0) return rc;
     return stadium_found ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;

@@ -127,6 +127,10 @@ void report_done(const command_line& cl, const std::string& file, const std::str
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, shown_path(file).c_str(), what.c_str());
 }
 
+void warn(const std::string& file, const std::string& what) {
+    std::fprintf(stderr, "%s: %s: warning: %s\n", PROGRAM, file.c_str(), what.c_str());
+}
+
 int finish_standard_output() {
     return std::fflush(stdout) == 0 ? -1 : fail(shown_path("-"), "cannot write");
 }

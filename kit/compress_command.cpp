@@ -7,6 +7,7 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/dictionary_sizes.h"
 #include "kit/stream_ends.h"
 #include "packed_stream.hpp"
 #include "stadium_files/game_packing.h"
@@ -14,23 +15,6 @@
 namespace kit {
 
 namespace {
-
-// The dictionary sizes the library takes, "1024|2048|4096" with separators
-// "|" and "|", or "1024, 2048 or 4096".
-std::string dictionary_sizes(std::string_view between, std::string_view last) {
-    std::string text;
-    for (unsigned size = packed::MIN_DICTIONARY_SIZE; size <= packed::MAX_DICTIONARY_SIZE; size *= 2) {
-        if (!text.empty()) text += size == packed::MAX_DICTIONARY_SIZE ? last : between;
-        text += std::to_string(size);
-    }
-    return text;
-}
-
-bool valid_dictionary_size(int size) {
-    for (unsigned s = packed::MIN_DICTIONARY_SIZE; s <= packed::MAX_DICTIONARY_SIZE; s *= 2)
-        if (size >= 0 && static_cast<unsigned>(size) == s) return true;
-    return false;
-}
 
 // The default is what stadium-prep writes, and the text says so.
 static_assert(packed::DEFAULT_DICTIONARY_SIZE == GAME_DICTIONARY_SIZE);

@@ -60,6 +60,7 @@ int demo_command(arguments args) {
     if (const std::string* picture_path = cl.option("--picture")) {
         if (std::string error = load_panorama_picture(*picture_path, picture); !error.empty())
             return fail(*picture_path, error);
+        for (const std::string& line : picture.warnings) warn(*picture_path, line);
     } else {
         picture.pixels = demo_art::draw_demo_panorama();
         picture.rows = demo_art::DEMO_HEIGHT;

@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/dictionary_sizes.h"
 #include "kit/version.h"
 #include "kit_io/host_io.h"
+#include "packed_stream.hpp"
 #include "pictures/png_io.h"
 
 namespace kit {
@@ -54,9 +57,9 @@ constexpr std::string_view USAGE =
     "  --picture PICTURE.png   demo's stadium from this panorama picture\n"
     "  --name NAME             demo's stadium name (default DEMO)\n"
     "  --mode binary|text      how compress stores literals (default binary)\n"
-    "  --dictionary 1024|2048|4096\n"
-    "                          how far back compress's copies reach (default 4096)\n"
-    "  --level N               compress's effort, 1 (fastest) to 10 (smallest)\n"
+    "  --dictionary @DICTIONARIES@\n"
+    "                          how far back compress's copies reach (default @DICTIONARY@)\n"
+    "  --level N               compress's effort, @MIN_LEVEL@ (fastest) to @MAX_LEVEL@ (smallest)\n"
     "  -h, --help              describe the program, or a command after its name\n"
     "  --version               print the version and exit\n"
     "\n"
@@ -76,9 +79,17 @@ constexpr command COMMANDS[] = {
     {"preview", preview_command, true}, {"compare", compare_command, true},
 };
 
-// The overall usage, with a note on what a build without libpng lacks.
+// The overall usage, with the library's figures, and a note on what a build
+// without libpng lacks.
 std::string usage() {
     std::string text(USAGE);
+    const std::pair<std::string_view, std::string> figures[] = {
+        {"@DICTIONARIES@", dictionary_sizes("|", "|")},
+        {"@DICTIONARY@", std::to_string(packed::DEFAULT_DICTIONARY_SIZE)},
+        {"@MIN_LEVEL@", std::to_string(packed::MIN_LEVEL)},
+        {"@MAX_LEVEL@", std::to_string(packed::MAX_LEVEL)},
+    };
+    for (const auto& [name, value] : figures) text.replace(text.find(name), name.size(), value);
     if (!pictures::png_supported()) {
         text += "\nThis build has no PNG support: ";
         const char* separator = "";

@@ -54,10 +54,6 @@ constexpr std::string_view NO_PALETTE_OPTION = "--no-palette";
 constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
 constexpr std::array<std::string_view, 3> FLAGS = {FORCE_OPTION, QUIET_OPTION, NO_PALETTE_OPTION};
 
-void warn(const std::string& file, const std::string& what) {
-    std::fprintf(stderr, "%s: %s: warning: %s\n", PROGRAM, file.c_str(), what.c_str());
-}
-
 // What becomes of the palette beside the master file.
 enum class palette_plan { none, write, unchanged };
 

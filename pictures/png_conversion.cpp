@@ -159,7 +159,7 @@ std::string mapping_note(const png_conversion& out) {
     char distance[32];
     std::snprintf(distance, sizeof distance, "%.1f", std::sqrt(double(out.largest_squared_distance)));
     return count_of(out.changed_pixels, "pixel", "pixels") +
-           " changed colour to the nearest of the palette given" + " (largest distance " + distance +
+           " changed colour to the nearest of the palette given (largest distance " + distance +
            " in 8-bit RGB)";
 }
 

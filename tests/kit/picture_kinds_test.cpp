@@ -381,5 +381,40 @@ TEST(picture_kinds, the_header_alone_refuses_what_is_not_taken_or_too_large) {
     EXPECT_EQ(pictures::convert_png(png).error, "pixel data is shorter than the picture's size");
 }
 
+// The conversion as the studio calls it, on rows from its own decoder:
+// packed samples below 8 bits, 16-bit samples as numbers.
+TEST(picture_kinds, the_conversion_reads_rows_as_any_decoder_gives_them) {
+    using pictures::png_colour_type;
+    pictures::decoded_png png;
+    png.width = 9;
+    png.height = 2;
+    png.bit_depth = 1;
+    png.colour_type = png_colour_type::palette;
+    const std::vector<uint8_t> rows = {0b10110010, 0b10000000, 0b01001101, 0b00000000};
+    const std::vector<pictures::rgb> plte = {{0, 0, 0}, {255, 255, 255}};
+    png.rows = rows;
+    png.palette = plte;
+    pictures::png_conversion out = pictures::convert_png(png);
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.picture.pixels,
+              (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0}));
+    EXPECT_EQ(out.palette_entries, 2u);
+
+    png = {};
+    png.width = 3;
+    png.height = 1;
+    png.bit_depth = 16;
+    png.colour_type = png_colour_type::rgb;
+    const std::vector<uint16_t> wide = {65535, 0, 0, 0, 0, 65535, 65535, 0, 0};
+    png.wide_rows = wide;
+    out = pictures::convert_png(png);
+    ASSERT_EQ(out.error, "");
+    // Ascending by 0xRRGGBB: blue (0x0000FF) before red (0xFF0000).
+    EXPECT_EQ(out.picture.pixels, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(out.picture.colours[0], (pictures::rgb{0, 0, 255}));
+    EXPECT_EQ(out.picture.colours[1], (pictures::rgb{255, 0, 0}));
+    EXPECT_EQ(out.palette_entries, 2u);
+}
+
 }  // namespace
 }  // namespace kit_test

@@ -44,6 +44,10 @@ command_line parse_command_line(std::span<char* const> args, std::span<const std
 // "stadium-kit: FILE: WHAT", unless -q was given.
 void report_done(const command_line& cl, const std::string& file, const std::string& what);
 
+// "stadium-kit: FILE: warning: WHAT" as one line on stderr, even with -q:
+// what it names is lost, or will fail in the game.
+void warn(const std::string& file, const std::string& what);
+
 // Pushes out what a command printed on stdout. Returns -1, or 1 after
 // "stadium-kit: standard output: cannot write" when it could not be written
 // (a full disk, a closed pipe).

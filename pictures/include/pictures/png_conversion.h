@@ -81,13 +81,13 @@ struct png_conversion {
 // - anything else (grayscale of other depths, grayscale with alpha): an
 //   error naming what was found and what is taken (png_header_problem).
 // Alpha other than fully opaque (an alpha channel, or tRNS) is counted in
-// translucent_pixels and noted: the game has no transparency.
+// translucent_pixels and warned of: the game has no transparency.
 //
 // With target given (1 to 256 entries), every pixel is instead given the
 // index of the nearest colour of target (squared 8-bit RGB distance, ties to
 // the lower index), however many colours it has, and picture.colours
-// becomes target. Grayscale values are indices already:
-// they are kept, and only the colours become target's.
+// becomes target. Grayscale values are indices already: they are kept, and
+// only the colours become target's.
 //
 // Refused before any pixel is looked at: what png_header_problem refuses,
 // and rows shorter than the header says.
@@ -104,7 +104,8 @@ std::string png_header_problem(uint32_t width, uint32_t height, unsigned bit_dep
 std::string png_kind_name(unsigned bit_depth, png_colour_type colour_type);
 
 // The entries of colours that the game's 6-bit form does not hold exactly:
-// those with a colour value whose low two bits would be lost.
+// those with a value v for which vga_to_8bit(to_6bit(v)) != v, so that the
+// game shows another colour than the picture's.
 unsigned six_bit_changes(std::span<const rgb> colours);
 
 // The line that says so: "12 of 37 palette entries change in the game's
