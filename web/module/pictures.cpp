@@ -5,12 +5,12 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "outputs.h"
 #include "palettes.h"
 #include "pictures/master_file.h"
 #include "pictures/palette.h"
-#include "pictures/picture_limits.h"
 #include "pictures/png_conversion.h"
 #include "stadium_files/panorama_size.h"
 
