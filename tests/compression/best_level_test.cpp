@@ -85,9 +85,11 @@ INSTANTIATE_TEST_SUITE_P(inputs, best_level, testing::ValuesIn(inputs()),
 
 // Long runs and repeats, each in both literal modes and all three
 // dictionaries: the best level against the optimum, `slack` bytes over it
-// allowed (text, random bytes and short periods are exact above). A run of one byte value longer than a block
-// is exact however the paths entered it; a repeat of a pattern longer than a block may come out a byte over
-// (which of its out-of-step tilings is cheapest depends on where it ends, farther on than the encoder holds).
+// allowed (text, random bytes, short periods and a run that is the whole
+// input are exact above). A run of one byte value longer than a block is
+// exact however the paths entered it; a repeat of a pattern longer than a
+// block may come out a byte or two over (which of its out-of-step tilings
+// is cheapest depends on where it ends, farther on than the encoder holds).
 struct long_input {
     named_input input;
     unsigned slack;
@@ -113,7 +115,6 @@ std::vector<uint8_t> run_between_rows(unsigned rows, uint32_t seed, std::size_t 
 }
 
 std::vector<long_input> long_inputs() {
-    using encoder_inputs::random_bytes;
     return {
         // These two came out a byte over the optimum in six and in two of
         // the six settings before the run's nodes were folded; they are
@@ -121,10 +122,9 @@ std::vector<long_input> long_inputs() {
         // still pending.
         {{"run_of_8291_between_rows", run_between_rows(5, 163, 8291, 0, 1)}, 0},
         {{"run_of_10363_between_rows", run_between_rows(4, 65, 10363, 1, 2)}, 0},
-        {{"run_of_5000_at_start", joined({std::vector<uint8_t>(5000, 7), random_bytes(300, 1)})}, 0},
-        {{"run_of_5000_at_end", joined({random_bytes(300, 4), std::vector<uint8_t>(5000, 7)})}, 0},
-        // A byte over with binary literals and a 1024-byte dictionary.
-        {{"period_300_to_6000", repeats(300, 6000, 200, 200)}, 1},
+        // The largest gap found: two bytes with coded literals and a
+        // 4096-byte dictionary (one with 2048).
+        {{"period_488_to_9813", repeats(488, 9813, 214, 26)}, 2},
     };
 }
 
