@@ -11,14 +11,16 @@
 // meet at one node, and everything before it is committed. Nothing is
 // decided at a block end, so with every position searched in full the
 // result is the exact optimum wherever the paths meet within a block.
-// Where they do not, the paths that meet the expanded node's inside the
-// block are kept and the others dropped (see meeting_node): then the
-// stream can be a few bits longer than the optimum. That takes a repeat
-// longer than a block (every position has copies of every length at one
-// distance) in which one cheaper token near the block start puts some
-// paths a byte out of step with the rest for good; which of them the
-// optimum takes depends on where the repeat ends, which no bounded
-// look-ahead sees. Ties go to the later token: the paths through flat
+// Where they do not inside a run of one byte value, whole longest copies
+// of the run are folded out of the node table (see fold_run), so every
+// path stays open to the run's end, however far. Elsewhere the paths that
+// meet the expanded node's inside the block are kept and the others
+// dropped (see meeting_node): then the stream can be a few bits longer
+// than the optimum. That takes a repeated pattern longer than a block
+// (every position has copies of every length at one distance) in which
+// one cheaper token near the block start puts some paths a byte out of
+// step with the rest for good; which of them the optimum takes depends on
+// where the repeat ends, which no bounded look-ahead sees. Ties go to the later token: the paths through flat
 // areas, where many tilings of long copies cost the same, then meet within
 // a few copies (taking the first, they often did not meet within 1024
 // bytes).
@@ -103,8 +105,11 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
     unsigned floor = s.fold_floor;
     unsigned edge = expanded;  // the last node that may repeat an earlier one
     if (pending) {
-        edge = s.fold_at + 1;
+        // From the fold point on: the copies folded at it run on into the
+        // byte there.
+        edge = s.fold_at;
         while (edge < expanded && bytes[edge] == b) ++edge;
+        if (edge == s.fold_at) return 0;
     } else {
         floor = expanded;
         while (floor > 0 && bytes[floor - 1] == b) --floor;
