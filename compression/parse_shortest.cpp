@@ -144,22 +144,12 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
 }
 
 // Writes the tokens of the cheapest path from node 0 to node `last`, with
-// the folded copies where it crosses the fold: traced back from the end,
-// each node's arriving token becomes the leaving token of the node it came
-// from. Literals carry their byte, as the input of nodes before a fold may
-// have left the buffer.
+// the folded copies where it crosses the fold. Literals carry their byte,
+// as the input of nodes before a fold may have left the buffer.
 void write_tokens(encoder_state& s, unsigned last) {
     parse_nodes& n = s.nodes;
-    unsigned at = last;
-    uint32_t arriving = n.token[at];
-    while (at != 0) {
-        const unsigned from = at - token_length(arriving);
-        const uint32_t next = n.token[from];
-        n.token[from] = arriving;
-        at = from;
-        arriving = next;
-    }
-    for (at = 0; at < last;) {
+    trace_path(n, last);
+    for (unsigned at = 0; at < last;) {
         const uint32_t t = n.token[at];
         const unsigned length = token_length(t);
         if (s.folded_copies != 0 && at <= s.fold_at && at + length > s.fold_at) {
