@@ -26,6 +26,15 @@ inline constexpr unsigned INPUT_PADDING_BYTES = 8;
 // the block can end at.
 inline constexpr unsigned PARSE_NODES = SHORTEST_BLOCK_BYTES + LOOKAHEAD_BYTES;
 static_assert(PARSE_NODES <= UINT16_MAX, "node indices are held in 16 bits");
+// The bits of one block's tokens: they cover at most PARSE_NODES bytes, at
+// most 14 bits a byte (a coded literal; a copy costs at most 7). The push
+// encoder holds that much output.
+inline constexpr unsigned MAX_TOKEN_BITS_PER_BYTE = 14;
+inline constexpr unsigned MAX_BLOCK_TOKEN_BITS = PARSE_NODES * MAX_TOKEN_BITS_PER_BYTE;
+// Longest copies the shortest-path parse may fold out of its nodes inside
+// a run (about a megabyte of it): written with one token, they stay within
+// a block's bits.
+inline constexpr unsigned MAX_FOLDED_COPIES = 2048;
 // Matches one search may report (each longer than the one before).
 inline constexpr unsigned MAX_MATCHES = 64;
 // The exact search reports every length at most once: 3 to the longest copy.

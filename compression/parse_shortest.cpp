@@ -121,7 +121,8 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
     const unsigned most = (edge - lowest) / LONGEST;
     const unsigned least = pending ? (edge - s.fold_at + LONGEST - 1) / LONGEST : 1;
     const unsigned rise = LENGTH_COST[LONGEST] + distance_cost(1, s.dictionary_code);
-    for (unsigned folded = most; folded >= least && folded + 2 >= most; --folded) {
+    const unsigned room = MAX_FOLDED_COPIES - s.folded_copies;
+    for (unsigned folded = std::min(most, room); folded >= least && folded + 2 >= most; --folded) {
         const unsigned step = folded * LONGEST;
         unsigned j = 0;
         while (j < LONGEST && n.cost[edge - j] == n.cost[edge - j - step] + folded * rise &&
@@ -142,6 +143,31 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
     }
     return 0;
 }
+
+// Where the path up to `last` crosses the fold, the folded copies are
+// written with it, and a block's output must stay within
+// MAX_BLOCK_TOKEN_BITS (the push encoder holds no more): if it would not,
+// the commit stops before the token that crosses the fold, or, where that
+// token leaves node 0, right after it (the copies alone fit). The nodes
+// returned are on the path every open path shares.
+unsigned within_block_bits(const encoder_state& s, unsigned last) {
+    const parse_nodes& n = s.nodes;
+    const unsigned rise = LENGTH_COST[format::MAX_COPY_LENGTH] + distance_cost(1, s.dictionary_code);
+    if (s.folded_copies == 0 || last <= s.fold_at ||
+        n.cost[last] + s.folded_copies * rise <= MAX_BLOCK_TOKEN_BITS)
+        return last;
+    unsigned crossing_end = last;
+    unsigned at = last;
+    while (at > s.fold_at) {
+        crossing_end = at;
+        at = from_node(n, at);
+    }
+    return at != 0 ? at : crossing_end;
+}
+static_assert((MAX_FOLDED_COPIES + 1) * (LENGTH_COST[format::MAX_COPY_LENGTH] +
+                                         distance_cost(1, format::MAX_DICTIONARY_CODE)) <=
+                  MAX_BLOCK_TOKEN_BITS,
+              "the folded copies and the token that crosses the fold fit in a block's bits");
 
 // Writes the tokens of the cheapest path from node 0 to node `last`, with
 // the folded copies where it crosses the fold. Literals carry their byte,
@@ -263,6 +289,7 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
             }
         }
     }
+    last = within_block_bits(s, last);
     commit(s, last, top);
     s.expanded = expanded - last;
     return start + last;
