@@ -13,7 +13,7 @@
 // result is the exact optimum wherever the paths meet within a block.
 // Where they do not inside a run of one byte value, whole longest copies
 // of the run are folded out of the node table (see fold_run), so every
-// path stays open to the run's end, however far. Elsewhere the paths that
+// path stays open to the run's end, up to MAX_FOLDED_COPIES of them. Elsewhere the paths that
 // meet the expanded node's inside the block are kept and the others
 // dropped (see meeting_node): then the stream can be a few bits longer
 // than the optimum. That takes a repeated pattern longer than a block
@@ -89,7 +89,7 @@ unsigned meeting_node(parse_nodes& n, unsigned expanded, unsigned top, bool drop
 // copy, by the same token. So whole longest copies at distance 1 can be
 // taken out of the node table without losing a path (each path through
 // the run then holds them, written where it crosses the fold), and the
-// parse goes on with its paths open, however long the run. Folds the
+// parse goes on with its paths open, up to MAX_FOLDED_COPIES. Folds the
 // nodes after the last expanded one that repeats an earlier node
 // `folded * 518` back, and returns `folded` (0 when the nodes do not
 // repeat there). The bytes from a longest copy before the fold to the
