@@ -99,6 +99,15 @@ void read_colour_chunks(png_structp png, png_infop info, raw_png* out) {
         out->transparent_colour = {colour->red, colour->green, colour->blue};
 }
 
+// Header checks, done before any pixel memory is taken. Writes the reason
+// into the state's message and returns false for a picture not taken.
+bool acceptable_header(const decoded_png& header, error_state* state) {
+    const std::string problem =
+        png_header_problem(header.width, header.height, header.bit_depth, header.colour_type);
+    std::snprintf(state->message, sizeof state->message, "%s", problem.c_str());
+    return problem.empty();
+}
+
 // The libpng part of reading: the rows as the file holds them once
 // unfiltered and de-interlaced, 16-bit samples as numbers.
 bool decode(memory_reader* reader, raw_png* out, error_state* state) {
@@ -123,11 +132,7 @@ bool decode(memory_reader* reader, raw_png* out, error_state* state) {
     out->header.height = height;
     out->header.bit_depth = static_cast<unsigned>(bit_depth);
     out->header.colour_type = static_cast<png_colour_type>(colour_type);
-    // Checked before any pixel memory is taken.
-    if (const std::string problem =
-            png_header_problem(width, height, out->header.bit_depth, out->header.colour_type);
-        !problem.empty()) {
-        std::snprintf(state->message, sizeof state->message, "%s", problem.c_str());
+    if (!acceptable_header(out->header, state)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }

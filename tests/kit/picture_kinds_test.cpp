@@ -158,15 +158,21 @@ TEST_P(picture_kind, pack_then_unpack_gives_the_same_indices_and_palette) {
     EXPECT_NE(r.out.find("indices: the same"), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(every_kind, picture_kind,
-                         testing::Values(kind{"palette1", 3, 1, false}, kind{"palette2", 3, 2, true},
-                                         kind{"palette4", 3, 4, false}, kind{"palette4", 3, 4, true},
-                                         kind{"palette8", 3, 8, false}, kind{"palette8", 3, 8, true},
-                                         kind{"gray8", 0, 8, false}, kind{"gray8", 0, 8, true},
-                                         kind{"rgb8", 2, 8, false}, kind{"rgb8", 2, 8, true},
-                                         kind{"rgb16", 2, 16, false}, kind{"rgba8", 6, 8, false},
-                                         kind{"rgba16", 6, 16, true}),
-                         case_name);
+// Each kind plain and interlaced.
+std::vector<kind> every_kind() {
+    const kind kinds[] = {{"palette1", 3, 1, false}, {"palette2", 3, 2, false}, {"palette4", 3, 4, false},
+                          {"palette8", 3, 8, false}, {"gray8", 0, 8, false},    {"rgb8", 2, 8, false},
+                          {"rgb16", 2, 16, false},   {"rgba8", 6, 8, false},    {"rgba16", 6, 16, false}};
+    std::vector<kind> all;
+    for (kind k : kinds) {
+        all.push_back(k);
+        k.interlaced = true;
+        all.push_back(k);
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(every_kind, picture_kind, testing::ValuesIn(every_kind()), case_name);
 
 // An RGB picture of three regions: columns [0, 400) colour a, [400, 800)
 // colour b, the rest colour c.
