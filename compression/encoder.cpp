@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "compression/callback_operations.h"
 #include "compression/encoder_emit.h"
 #include "compression/encoder_levels.h"
 #include "compression/encoder_state.h"
@@ -62,8 +63,8 @@ static_assert(LITERALS_BINARY == format::LITERAL_MODE_BINARY && LITERALS_CODED =
 
 }  // namespace
 
-status compress(const byte_source& source, const byte_sink& sink, void* work_area, uint16_t literal_mode,
-                uint16_t dictionary_size, int level) {
+status compress_through(const byte_source& source, const byte_sink& sink, void* work_area,
+                        uint16_t literal_mode, uint16_t dictionary_size, int level) {
     uint8_t dictionary_code = 0;
     if (work_area == nullptr || source.read == nullptr || sink.write == nullptr)
         return status::invalid_parameters;

@@ -33,7 +33,7 @@ bool append(void* context, const uint8_t* buffer, uint16_t count) {
 int main() {
     std::vector<uint8_t> input(40000);
     for (std::size_t i = 0; i < input.size(); ++i)
-        input[i] = static_cast<uint8_t>("stadium "[i % 8] + i / 5000);
+        input[i] = static_cast<uint8_t>(static_cast<unsigned char>("stadium "[i % 8]) + i / 5000);
 
     const packed::result packed_input = packed::compress_bytes(input, packed::LITERALS_CODED);
     const packed::result back = packed::decompress_bytes(packed_input.bytes, input.size());
