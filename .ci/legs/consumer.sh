@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/legs/install.sh
-install_packages cmake ninja-build g++ pkgconf abigail-tools g++-mingw-w64-x86-64-posix wine wine64
+install_packages cmake ninja-build g++ clang pkgconf abigail-tools g++-mingw-w64-x86-64-posix wine wine64
 
 src=$PWD
 consumer=$src/tests/consumer
@@ -48,15 +48,24 @@ loads_library() { needed "$1" | grep -c 'libpacked_stream\.so\.2 ' || true; }
 
 strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Werror)
 
+# The library's sources, like its headers, are clean under the strictest
+# warnings of both compilers: g++ here (optimising, as some of its warnings
+# need), clang++ in a build of its own.
 echo "consumer: both kinds from one build, into one prefix"
 prefix=$work/prefix
 quiet cmake -S . -B "$work/library" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON \
-  -DPACKED_STREAM_BOTH_KINDS=ON -DSTADIUM_TOOLS=OFF -DSTADIUM_TESTS=OFF
+  -DPACKED_STREAM_BOTH_KINDS=ON -DSTADIUM_TOOLS=OFF -DSTADIUM_TESTS=OFF -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_CXX_FLAGS="${strict[*]}"
 quiet cmake --build "$work/library"
 quiet cmake --install "$work/library" --prefix "$prefix"
 libdir=$(dirname "$(find "$prefix" -name packed_stream.pc)")/..
 so=$(realpath "$libdir/libpacked_stream.so.2")
 export LD_LIBRARY_PATH=$libdir PKG_CONFIG_PATH=$libdir/pkgconfig
+
+echo "consumer: the library's sources under clang++ ${strict[*]}"
+quiet cmake -S . -B "$work/clang" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DSTADIUM_TOOLS=OFF -DSTADIUM_TESTS=OFF -DCMAKE_CXX_FLAGS="${strict[*]}"
+quiet cmake --build "$work/clang"
 
 echo "consumer: what the shared library needs and exports"
 echo "  NEEDED: $(needed "$so")"
