@@ -20,6 +20,12 @@ extern "C" const char* packed_status_text(int status) {
             return "output does not fit in the space given";
         case PACKED_OUT_OF_MEMORY:
             return "out of memory for the work area";
+        case PACKED_INPUT_FAILED:
+            return "input could not be read";
+        case PACKED_NEEDS_INPUT:
+            return "more input needed";
+        case PACKED_NEEDS_ROOM:
+            return "more output room needed";
         default:
             return "unknown status";
     }
