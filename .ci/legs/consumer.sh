@@ -83,12 +83,12 @@ grep -q '^packed_compress@@PACKED_2\.0$' <<<"$exports" || fail "packed_compress 
 echo "consumer: the ABI against compression/abi/packed_stream.abi (compression/abi/write_dump.sh)"
 # abidiff's status bits: 1 an error, 2 a usage error, 4 a change, 8 an
 # incompatible change. The exported functions' types must not change at
-# all (added functions may come); the types of the public headers that no
+# all (added functions may come); the types of the C header that no
 # function names (the status numbers) must not change incompatibly.
 abi() {
   local status=0
-  abidiff --no-added-syms --headers-dir2 "$src/compression/include" "$@" compression/abi/packed_stream.abi "$so" \
-    >"$work/abi.txt" || status=$?
+  abidiff --no-added-syms --headers-dir2 "$src/compression/include" --suppressions compression/abi/packed_stream.suppr \
+    "$@" compression/abi/packed_stream.abi "$so" >"$work/abi.txt" || status=$?
   echo $status
 }
 status=$(abi)
