@@ -84,8 +84,9 @@ inline constexpr std::size_t COMPRESS_WORK_BYTES = PACKED_COMPRESS_WORK_BYTES;
 inline constexpr std::size_t DECOMPRESS_WORK_BYTES = PACKED_DECOMPRESS_WORK_BYTES;
 
 // Encoder effort. DEFAULT_LEVEL is what the tool writes; MAX_LEVEL writes
-// the shortest stream the format allows, except after a repeat longer than
-// 4096 bytes whose cheapest tilings drift apart (see docs/library.md).
+// the shortest stream the format allows, except after a repeated pattern
+// longer than 4096 bytes whose cheapest tilings drift apart (up to 2 bytes
+// more; see packed_stream.h and docs/library.md).
 inline constexpr int MIN_LEVEL = PACKED_MIN_LEVEL;
 inline constexpr int MAX_LEVEL = PACKED_MAX_LEVEL;
 inline constexpr int DEFAULT_LEVEL = PACKED_DEFAULT_LEVEL;
