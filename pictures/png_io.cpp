@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -42,11 +43,34 @@ struct memory_reader {
     size_t position;
 };
 
+constexpr const char* CUT_SHORT = "file ends in the middle of the picture";
+
 void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<memory_reader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->position) png_error(png, "file ends in the middle of the picture");
+    if (count > reader->size - reader->position) png_error(png, CUT_SHORT);
     std::memcpy(out, reader->data + reader->position, count);
     reader->position += count;
+}
+
+// libpng takes the memory for a chunk's data as soon as it has read the
+// chunk's length, before its bytes: a file of a few hundred bytes could
+// claim a 2 GB text chunk and get 2 GB. Every chunk up to IEND must fit in
+// the file, as it must in any PNG that reads whole.
+bool chunks_fit(const memory_reader& reader, error_state* state) {
+    constexpr size_t SIGNATURE_BYTES = 8, FRAME_BYTES = 12;  // length, type, CRC
+    size_t at = SIGNATURE_BYTES;
+    while (reader.size - std::min(at, reader.size) >= FRAME_BYTES) {
+        const uint8_t* chunk = reader.data + at;
+        const size_t length =
+            size_t{chunk[0]} << 24 | size_t{chunk[1]} << 16 | size_t{chunk[2]} << 8 | chunk[3];
+        if (length > reader.size - at - FRAME_BYTES) {
+            std::snprintf(state->message, sizeof state->message, "%s", CUT_SHORT);
+            return false;
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+        at += FRAME_BYTES + length;
+    }
+    return true;
 }
 
 void write_to_vector(png_structp png, png_bytep data, png_size_t count) {
@@ -111,6 +135,7 @@ bool acceptable_header(const decoded_png& header, error_state* state) {
 // The libpng part of reading: the rows as the file holds them once
 // unfiltered and de-interlaced, 16-bit samples as numbers.
 bool decode(memory_reader* reader, raw_png* out, error_state* state) {
+    if (!chunks_fit(*reader, state)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
     if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);
@@ -163,6 +188,7 @@ bool decode(memory_reader* reader, raw_png* out, error_state* state) {
 
 // The libpng part of reading a palette: the header chunks only.
 bool decode_palette(memory_reader* reader, std::vector<rgb>* entries, error_state* state) {
+    if (!chunks_fit(*reader, state)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
     if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);

@@ -1,11 +1,12 @@
 // Preloaded into a run of the tool: makes the Nth allocation of the run fail
 // (ALLOC_FAIL_AT=N) and every other one succeed, counting the calls of
 // malloc, calloc and realloc. With ALLOC_REPORT set it writes the number of
-// calls made to standard error when the program ends normally, so a test
-// knows how far to sweep.
+// calls made, and the largest block asked for, to standard error when the
+// program ends, so a test knows how far to sweep and how much a run took.
 #define _GNU_SOURCE
 #include <errno.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,8 +19,10 @@ extern void* __libc_realloc(void* block, size_t bytes);
 static unsigned long calls;
 static unsigned long fail_at;
 static int configured;
+static size_t largest;
 
-static int this_one_fails(void) {
+static int this_one_fails(size_t bytes) {
+    if (bytes > largest) largest = bytes;
     if (!configured) {
         // getenv and strtoul take no memory.
         const char* text = getenv("ALLOC_FAIL_AT");
@@ -32,20 +35,23 @@ static int this_one_fails(void) {
 }
 
 void* malloc(size_t bytes) {
-    return this_one_fails() ? NULL : __libc_malloc(bytes);
+    return this_one_fails(bytes) ? NULL : __libc_malloc(bytes);
 }
 
 void* calloc(size_t count, size_t bytes) {
-    return this_one_fails() ? NULL : __libc_calloc(count, bytes);
+    return this_one_fails(count > 0 && bytes > SIZE_MAX / count ? SIZE_MAX : count * bytes)
+               ? NULL
+               : __libc_calloc(count, bytes);
 }
 
 void* realloc(void* block, size_t bytes) {
-    return this_one_fails() ? NULL : __libc_realloc(block, bytes);
+    return this_one_fails(bytes) ? NULL : __libc_realloc(block, bytes);
 }
 
 __attribute__((destructor)) static void report(void) {
     if (!getenv("ALLOC_REPORT")) return;
-    char line[64];
-    const int length = snprintf(line, sizeof line, "allocations: %lu\n", calls);
+    char line[96];
+    const int length =
+        snprintf(line, sizeof line, "allocations: %lu\nlargest allocation: %zu\n", calls, largest);
     if (length > 0 && write(STDERR_FILENO, line, (size_t)length) < 0) return;
 }
