@@ -46,13 +46,15 @@ echo "release: ${expected[*]}; SHA256SUMS checks"
 fail() { echo "release leg: $*" >&2; exit 1; }
 
 # The kit walkthrough for modders in DIR, with the tools named by KIT and
-# PREP (each a command, wine and the program for Windows): a demo game
+# PREP (each a command, wine and the program for Windows) and paths written
+# with the separator S (as typed at the system's prompt): a demo game
 # directory, a picture of the test's own packed, its palette, the stadium
 # selected, the preview, the tool run in the game directory as the game
-# does, and the check. Each step's output is kept in DIR/out.
+# does, the check, and the master file unpacked again. Each step's output
+# is kept in DIR/out.
 walkthrough() {
-  local dir=$1
-  mkdir -p "$dir/out"
+  local dir=$1 s=${S:-/}
+  mkdir -p "$dir/out" "$dir/back"
   node .ci/legs/release-pictures.mjs make "$dir/mine.png"
   (
     cd "$dir"
@@ -62,12 +64,13 @@ walkthrough() {
       "$@" >"$dir/out/$name" 2>&1 || { cat "$dir/out/$name" >&2; fail "$name failed in $dir"; }
     }
     step demo $KIT demo game
-    step pack $KIT pack mine.png game/stadiums/MINE.sdm
+    step pack $KIT pack mine.png "game${s}stadiums${s}MINE.sdm"
     step palette $KIT palette mine.png mine.pal
     step name $KIT name game MINE
     step preview $KIT preview mine.png preview
     (cd game && step prep $PREP </dev/null)
     step check $KIT check game
+    step unpack $KIT unpack "game${s}stadiums${s}MINE.sdm" "back${s}mine.png"
   )
 }
 
@@ -80,6 +83,7 @@ same_as_linux() {
   done
   [[ "$(cd "$work/linux/preview" && ls)" == "$(cd "$dir/preview" && ls)" ]] || fail "$dir/preview has other files"
   node .ci/legs/release-pictures.mjs same "$work/linux/preview" "$dir/preview"
+  node .ci/legs/release-pictures.mjs same "$work/linux/back" "$dir/back"
 }
 
 # --- The Linux tarball -------------------------------------------------------
@@ -141,10 +145,10 @@ wine_run() {
 if grep -qi 'no PNG support' <<<"$(wine_run "$windows/stadium-kit.exe" --help)"; then
   fail "stadium-kit.exe has no PNG support"
 fi
-KIT="wine_run $windows/stadium-kit.exe" PREP="wine_run $windows/stadium-prep.exe" walkthrough "$work/windows"
+KIT="wine_run $windows/stadium-kit.exe" PREP="wine_run $windows/stadium-prep.exe" S='\' walkthrough "$work/windows"
 same_as_linux "$work/windows"
 # The same text, but for Windows' directory separator.
-for out in prep check name; do
+for out in prep check name pack unpack palette; do
   tr '\\' / <"$work/windows/out/$out" | cmp "$work/linux/out/$out" - || fail "the output of $out differs on Windows"
 done
 echo "  walkthrough: the files and the pictures equal the Linux build's"
