@@ -44,7 +44,7 @@ done
 
 apt_private=(-o "Dir::State=$state" -o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache"
              -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$state/parts"
-             -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+             -o "APT::Sandbox::User=root")
 apt-get "${apt_private[@]}" -qq update
 # The newest version apt offers whose files can be fetched (a mirror may
 # lack the newest one's), of the installed upstream version.

@@ -28,7 +28,7 @@ work=$(mktemp -d)
 installed=no
 cleanup() {
   [[ $installed == yes ]] && dpkg -P "$package" >/dev/null
-  [[ -n ${WINEPREFIX:-} ]] && wineserver -k 2>/dev/null
+  [[ -n ${WINEPREFIX:-} ]] && { wineserver -k 2>/dev/null || true; }
   [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
