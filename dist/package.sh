@@ -70,13 +70,14 @@ zip_dir=$work/zip/$name
 mkdir -p "$zip_dir"
 cp "$windows/stadium_prep/stadium-prep.exe" "$windows/kit/stadium-kit.exe" "$zip_dir/"
 x86_64-w64-mingw32-strip "$zip_dir"/*.exe
-# Text for Notepad: lines end in CR LF.
+# Text for Notepad: lines end in CR LF (and the manual pages are not
+# hyphenated).
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 crlf "$TOP/README.md" "$zip_dir/README.txt"
 crlf "$TOP/LICENSE" "$zip_dir/LICENSE.txt"
 crlf "$work/windows-notices.txt" "$zip_dir/THIRD-PARTY-NOTICES.txt"
 for page in stadium-kit stadium-prep; do
-  groff -man -Tutf8 -P-cbou "$linux_static/share/man/man1/$page.1" >"$work/$page.txt"
+  groff -man -Tutf8 -P-cbou -rHY=0 "$linux_static/share/man/man1/$page.1" >"$work/$page.txt"
   crlf "$work/$page.txt" "$zip_dir/$page-manual.txt"
 done
 find "$work/zip" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
