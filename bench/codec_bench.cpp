@@ -11,7 +11,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,6 +74,71 @@ void ours_compress_memory(benchmark::State& state, const picture_set* set, int l
                     .bytes.size();
     }
     set_counters(state, *set, packed_bytes);
+}
+
+// The buffer function in a work area of the caller's (no allocation per call).
+void ours_compress_buffer_work(benchmark::State& state, const picture_set* set) {
+    auto work = std::make_unique<uint8_t[]>(packed_compress_work_bytes());
+    bytes out(packed_compress_bound(64000, PACKED_LITERALS_BINARY));
+    uint64_t packed_bytes = 0;
+    for (auto _ : state) {
+        packed_bytes = 0;
+        for (const auto& v : set->views) {
+            std::size_t n = 0;
+            packed_compress_buffer_work(v.data(), v.size(), out.data(), out.size(), &n, work.get(),
+                                        PACKED_LITERALS_BINARY, PACKED_DEFAULT_DICTIONARY_SIZE,
+                                        PACKED_DEFAULT_LEVEL);
+            packed_bytes += n;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    set_counters(state, *set, packed_bytes);
+}
+
+using push_run = int (*)(void*, const uint8_t*, size_t, size_t*, uint8_t*, size_t, size_t*, int);
+
+// One stream through a push call, input handed in and output taken in
+// pieces of `piece` bytes (into one buffer, as a caller writing to a file
+// from a fixed buffer would, the copy out left out). Returns the bytes out.
+std::size_t push_pieces(push_run run, void* work, const bytes& in, bytes& out, std::size_t piece) {
+    std::size_t at = 0, written_all = 0;
+    for (;;) {
+        const std::size_t n = std::min(piece, in.size() - at);
+        std::size_t used = 0, written = 0;
+        const int s = run(work, in.data() + at, n, &used, out.data(), piece, &written, at + n == in.size());
+        at += used;
+        written_all += written;
+        if (s != PACKED_NEEDS_INPUT && s != PACKED_NEEDS_ROOM) return s == PACKED_OK ? written_all : 0;
+    }
+}
+
+void ours_compress_push(benchmark::State& state, const picture_set* set, std::size_t piece) {
+    auto work = std::make_unique<uint8_t[]>(packed_encoder_work_bytes());
+    bytes out(piece);
+    uint64_t packed_bytes = 0;
+    for (auto _ : state) {
+        packed_bytes = 0;
+        for (const auto& v : set->views) {
+            packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, PACKED_DEFAULT_DICTIONARY_SIZE,
+                                 PACKED_DEFAULT_LEVEL);
+            packed_bytes += push_pieces(packed_encoder_run, work.get(), v, out, piece);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    set_counters(state, *set, packed_bytes);
+}
+
+void ours_decompress_push(benchmark::State& state, const picture_set* set, std::size_t piece) {
+    auto work = std::make_unique<uint8_t[]>(packed_decoder_work_bytes());
+    bytes out(piece);
+    for (auto _ : state) {
+        for (const auto& p : set->packed) {
+            packed_decoder_start(work.get());
+            if (push_pieces(packed_decoder_run, work.get(), p, out, piece) == 0) std::abort();
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    set_counters(state, *set, total_size(set->packed));
 }
 
 void exact_optimum(benchmark::State& state, const picture_set* set) {
@@ -230,6 +297,9 @@ int main(int argc, char** argv) {
         };
         add("compress/ours_callbacks", ours_compress_callbacks, &s);
         add("compress/ours_memory", ours_compress_memory, &s, packed::DEFAULT_LEVEL);
+        add("compress/ours_buffer_work", ours_compress_buffer_work, &s);
+        add("compress/ours_push_1k", ours_compress_push, &s, std::size_t{1024});
+        add("compress/ours_push_64k", ours_compress_push, &s, std::size_t{65536});
         add("compress/ours_best", ours_compress_memory, &s, packed::MAX_LEVEL);
         add("compress/zlib_6", zlib_compress, &s, 6);
         add("compress/zlib_9", zlib_compress, &s, 9);
@@ -239,6 +309,8 @@ int main(int argc, char** argv) {
         add("decompress/ours_callbacks", ours_decompress_callbacks, &s);
         add("decompress/ours_memory", ours_decompress_memory, &s);
         add("decompress/ours_buffer", ours_decompress_buffer, &s);
+        add("decompress/ours_push_1k", ours_decompress_push, &s, std::size_t{1024});
+        add("decompress/ours_push_64k", ours_decompress_push, &s, std::size_t{65536});
         add("decompress/zlib", zlib_decompress, &s);
         add("decompress/libdeflate", libdeflate_decompress, &s);
     }

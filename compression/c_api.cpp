@@ -96,6 +96,23 @@ int packed_decompress(packed_read_fn read, void* read_context, packed_write_fn w
                                                packed::byte_sink{write_c, &sink}, work_area));
 }
 
+int packed_compress_buffer_work(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
+                                size_t* out_bytes, void* work_area, int literal_mode, int dictionary_size,
+                                int level) {
+    if (out_bytes == nullptr) return PACKED_INVALID_PARAMETERS;
+    *out_bytes = 0;
+    if ((in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0) || work_area == nullptr)
+        return PACKED_INVALID_PARAMETERS;
+    buffer_reader reader{in, in_bytes};
+    buffer_writer writer{out, out_capacity, 0, false};
+    int status =
+        compress_c(packed::byte_source{read_buffer, &reader}, packed::byte_sink{write_buffer, &writer},
+                   work_area, literal_mode, dictionary_size, level);
+    if (status == PACKED_OUTPUT_FAILED && writer.full) status = PACKED_OUTPUT_TOO_SMALL;
+    if (status == PACKED_OK) *out_bytes = writer.used;
+    return status;
+}
+
 int packed_compress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
                            size_t* out_bytes, int literal_mode, int dictionary_size, int level) {
     if (out_bytes == nullptr) return PACKED_INVALID_PARAMETERS;
@@ -104,14 +121,9 @@ int packed_compress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, siz
         return PACKED_INVALID_PARAMETERS;
     void* work_area = std::malloc(packed::COMPRESS_WORK_BYTES);
     if (work_area == nullptr) return PACKED_OUT_OF_MEMORY;
-    buffer_reader reader{in, in_bytes};
-    buffer_writer writer{out, out_capacity, 0, false};
-    int status =
-        compress_c(packed::byte_source{read_buffer, &reader}, packed::byte_sink{write_buffer, &writer},
-                   work_area, literal_mode, dictionary_size, level);
+    const int status = packed_compress_buffer_work(in, in_bytes, out, out_capacity, out_bytes, work_area,
+                                                   literal_mode, dictionary_size, level);
     std::free(work_area);
-    if (status == PACKED_OUTPUT_FAILED && writer.full) status = PACKED_OUTPUT_TOO_SMALL;
-    if (status == PACKED_OK) *out_bytes = writer.used;
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include "compression/decoder_work.h"
 #include "compression/format.h"
 #include "compression/token_decoder.h"
+#include "compression/work_area.h"
 #include "packed_stream.hpp"
 
 namespace packed {
@@ -24,6 +25,7 @@ struct decoder {
     decoder_work& work;
     bit_reader in;
     bool input_done = false;
+    bool read_failed = false;  // the source returned PACKED_READ_FAILED
     bool coded_literals = false;
     unsigned dictionary_code = 0;
     std::size_t pos = 0;        // window position of the next output byte
@@ -41,7 +43,10 @@ void top_up_input(decoder& d) {
         const auto room = static_cast<uint16_t>(d.work.input + INPUT_BYTES - d.in.end);
         uint16_t count = room;
         uint16_t got = d.source.read(d.source.context, const_cast<uint8_t*>(d.in.end), &count);
-        got = std::min(got, room);  // never trust more than was asked for
+        // A failed read ends the input: the whole tokens before it are still
+        // decoded and delivered, and the result says the input failed.
+        if (got == PACKED_READ_FAILED) d.read_failed = true;
+        got = d.read_failed ? 0 : std::min(got, room);  // never trust more than was asked for
         if (got == 0) d.input_done = true;
         d.in.end += got;
     }
@@ -64,7 +69,8 @@ void slide_window(decoder& d) {
 
 status read_header(decoder& d) {
     top_up_input(d);
-    if (d.in.bytes_left() < format::HEADER_BYTES) return status::input_ended;
+    if (d.in.bytes_left() < format::HEADER_BYTES)
+        return d.read_failed ? status::input_failed : status::input_ended;
     const uint8_t mode = d.in.next[0];
     const uint8_t dictionary_code = d.in.next[1];
     if (mode != format::LITERAL_MODE_BINARY && mode != format::LITERAL_MODE_CODED) return status::bad_header;
@@ -103,9 +109,7 @@ token_result decode_tokens(decoder& d) {
 status decompress(const byte_source& source, const byte_sink& sink, void* work_area) {
     if (source.read == nullptr || sink.write == nullptr || work_area == nullptr)
         return status::invalid_parameters;
-    auto* aligned = reinterpret_cast<decoder_work*>(
-        (reinterpret_cast<std::uintptr_t>(work_area) + alignof(decoder_work) - 1) &
-        ~(std::uintptr_t{alignof(decoder_work)} - 1));
+    auto* aligned = aligned_in<decoder_work>(work_area);
     decoder d{source, sink, *aligned, {}};
     d.in.next = d.in.end = aligned->input;
 
@@ -119,7 +123,7 @@ status decompress(const byte_source& source, const byte_sink& sink, void* work_a
         case token_result::too_far:
             return status::distance_too_far;
         case token_result::input_ended:
-            return status::input_ended;
+            return d.read_failed ? status::input_failed : status::input_ended;
         case token_result::decoded:
         case token_result::output_full:
         case token_result::output_refused:

@@ -29,5 +29,6 @@ static_assert(sizeof(decoder_work) + alignof(decoder_work) - 1 <= DECOMPRESS_WOR
 // After a delivery the history is kept and there must still be room to decode.
 static_assert(TOKEN_START_LIMIT > format::MAX_DICTIONARY_BYTES + format::MAX_COPY_LENGTH);
 static_assert(INPUT_BYTES <= UINT16_MAX && WINDOW_BYTES <= UINT16_MAX);
+static_assert(INPUT_BYTES < PACKED_READ_FAILED, "a read of the whole buffer is not taken for a failure");
 
 }  // namespace packed::detail

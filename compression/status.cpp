@@ -21,6 +21,12 @@ const char* status_text(status s) {
             return "output does not fit in the space given";
         case status::out_of_memory:
             return "out of memory for the work area";
+        case status::input_failed:
+            return "input could not be read";
+        case status::needs_input:
+            return "more input needed";
+        case status::needs_room:
+            return "more output room needed";
     }
     return "unknown status";
 }
@@ -28,6 +34,6 @@ const char* status_text(status s) {
 }  // namespace packed
 
 extern "C" const char* packed_status_text(int status) {
-    if (status < PACKED_OK || status > PACKED_OUT_OF_MEMORY) return "unknown status";
+    if (status < PACKED_OK || status > PACKED_NEEDS_ROOM) return "unknown status";
     return packed::status_text(static_cast<packed::status>(status));
 }

@@ -172,7 +172,9 @@ inline bool missing(const bit_reader& in, unsigned n) {
 }
 
 // A literal, the flag bit (0) still unread: 8 plain bits or a literal code.
-template <bool CAREFUL, bool CODED>
+// Without WRITE the token is only measured: `pos` moves, `out` is not used
+// (a dry run that sizes the output).
+template <bool CAREFUL, bool CODED, bool WRITE = true>
 inline token_result decode_literal(bit_reader& in, uint8_t* out, std::size_t& pos, std::size_t capacity) {
     unsigned token_bits = 1 + format::LITERAL_BITS;
     unsigned byte = static_cast<uint8_t>(in.bits >> 1);
@@ -186,7 +188,8 @@ inline token_result decode_literal(bit_reader& in, uint8_t* out, std::size_t& po
     }
     if (missing<CAREFUL>(in, token_bits)) return token_result::input_ended;
     if (CAREFUL && pos == capacity) return token_result::output_full;
-    out[pos++] = static_cast<uint8_t>(byte);
+    if constexpr (WRITE) out[pos] = static_cast<uint8_t>(byte);
+    ++pos;
     in.drop(token_bits);
     return token_result::decoded;
 }
@@ -226,7 +229,7 @@ inline void take_round_literals(bit_reader& in, uint8_t* out, std::size_t& pos) 
 //                              (= extra_shift + the number of extra bits)
 //   length_bits + code_bits    the low bits of the distance
 //   length_bits + token_bits   the next token
-template <bool CAREFUL>
+template <bool CAREFUL, bool WRITE = true>
 inline token_result decode_copy(bit_reader& in, const length_entry len, uint8_t* out, std::size_t& pos,
                                 std::size_t capacity) {
     const unsigned length_bits = len.length_bits;
@@ -248,7 +251,9 @@ inline token_result decode_copy(bit_reader& in, const length_entry len, uint8_t*
         return token_result::too_far;
     if (CAREFUL && length > capacity - pos) return token_result::output_full;
     in.drop(token_bits);
-    if constexpr (CAREFUL)
+    if constexpr (!WRITE)
+        ;
+    else if constexpr (CAREFUL)
         copy_match_exact(out + pos, distance, length);
     else
         copy_match(out + pos, distance, length);
@@ -262,14 +267,16 @@ inline length_entry next_length_entry(const bit_reader& in, const length_entry* 
 }
 
 // One token with every field and the room checked, for the last bytes of
-// the input or of the output. Reads no byte at or past in.end.
-template <bool CODED>
+// the input or of the output. Reads no byte at or past in.end. Without
+// WRITE, measures the token only (see decode_literal).
+template <bool CODED, bool WRITE = true>
 token_result decode_checked_token(bit_reader& in, uint8_t* out, std::size_t& pos, std::size_t capacity,
                                   unsigned dictionary_code) {
     in.refill_bytes();
     if (missing<true>(in, 1)) return token_result::input_ended;
-    if ((in.bits & 1) == 0) return decode_literal<true, CODED>(in, out, pos, capacity);
-    return decode_copy<true>(in, next_length_entry(in, length_table(dictionary_code)), out, pos, capacity);
+    if ((in.bits & 1) == 0) return decode_literal<true, CODED, WRITE>(in, out, pos, capacity);
+    return decode_copy<true, WRITE>(in, next_length_entry(in, length_table(dictionary_code)), out, pos,
+                                    capacity);
 }
 
 // The hot loop, for a caller that has at least 8 input bytes buffered. It

@@ -119,6 +119,24 @@ std::string read_file_start(const std::string& path, size_t max_bytes, std::vect
     return read_input(path, max_bytes, true, out);
 }
 
+int output_descriptor(const std::string& path) {
+    if (path == "-") return STDOUT_FILENO;
+    std::string end;
+    int descriptor = -1;
+    return follow_links(path, end, &descriptor) ? descriptor : -1;
+}
+
+std::string descriptor_problem_text(int fd) {
+    switch (descriptor_problem(fd)) {
+        case 0:
+            return "";
+        case EBADF:
+            return "cannot write: descriptor " + std::to_string(fd) + " is closed";
+        default:
+            return "cannot write: descriptor " + std::to_string(fd) + " is not open for writing";
+    }
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;
     // Not by device and inode numbers: Windows has no inode numbers.
@@ -132,23 +150,41 @@ output_file::~output_file() {
 
 std::string output_file::open(const std::string& path) {
     target_ = path;
-    if (path == "-") {
-        fd_ = STDOUT_FILENO;
+    std::string end = path;
+    int descriptor = path == "-" ? STDOUT_FILENO : -1;
+    if (descriptor < 0 && !follow_links(path, end, &descriptor))
+        return "cannot open: " + describe_errno(errno);
+    // Written through, as "-" is: what it leads to is the caller's, never
+    // replaced (/dev/stdout, replaced, would become a file of its own).
+    if (descriptor >= 0) {
+        if (std::string problem = descriptor_problem_text(descriptor); !problem.empty()) return problem;
+        fd_ = descriptor;
         return "";
     }
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool replacing = stat(path.c_str(), &st) == 0;
+    if (replacing && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return "is a directory";
         fd_ = open_for_writing(path.c_str());
-        if (fd_ < 0) return "cannot open: " + describe_errno(errno);
+        if (fd_ < 0) {
+            if (errno == ENXIO && S_ISFIFO(st.st_mode)) return "cannot open: no process reads the FIFO";
+            return "cannot open: " + describe_errno(errno);
+        }
         owns_fd_ = true;
         return "";
     }
-    const bool replacing = stat(path.c_str(), &st) == 0;
-    std::string pattern = temporary_pattern(path);
+    // A link stays a link: the file it leads to is the one replaced, by a
+    // file made in that file's own directory.
+    if (replacing) {
+        struct stat at_end {};
+        if (stat(end.c_str(), &at_end) != 0 || at_end.st_dev != st.st_dev || at_end.st_ino != st.st_ino)
+            return "cannot replace: the file this link leads to has no name to replace it by";
+    }
+    target_ = end;
+    std::string pattern = temporary_pattern(end);
     // Ctrl+C or a kill while the file is written removes it, as a failure would.
     hold_ending_signals();
-    fd_ = create_temporary(pattern, replacing ? path.c_str() : nullptr);
+    fd_ = create_temporary(pattern, replacing ? end.c_str() : nullptr);
     const int create_error = errno;
     if (fd_ >= 0) {
         // Known by its name before anything can fail (a move takes no

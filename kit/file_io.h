@@ -37,6 +37,15 @@ std::string read_file_start(const std::string& path, size_t max_bytes, std::vect
 // overwrite its own input).
 bool same_file(const std::string& a, const std::string& b);
 
+// The descriptor an output names: standard output for "-", N for
+// /dev/stdout, /dev/fd/N and any link that leads into /proc/self/fd; -1 for
+// any other output. Such an output is written through the descriptor.
+int output_descriptor(const std::string& path);
+
+// What keeps the descriptor from taking an output, as an error text ("" when
+// it is open for writing).
+std::string descriptor_problem_text(int fd);
+
 // Turns an errno value, or a system error code, into a lower-case message.
 std::string describe_errno(int error_number);
 std::string describe_error(const std::error_code& error);
@@ -48,9 +57,13 @@ class output_file {
     output_file& operator=(const output_file&) = delete;
     ~output_file();
 
-    // "-" is stdout. A path that exists and is not a regular file (a pipe,
-    // /dev/null) is written directly; a regular file is replaced on commit.
-    // Returns an error text ("" on success).
+    // "-" is stdout, and an output that names a descriptor (see
+    // output_descriptor) is written through it. A path that exists and is not
+    // a regular file (a FIFO, /dev/null) is written directly; a FIFO that no
+    // process reads is an error, not a wait. A regular file is replaced on
+    // commit, by a file made beside it; a symbolic link stays, and the file
+    // it leads to is replaced (or made). Returns an error text ("" on
+    // success).
     std::string open(const std::string& path);
 
     // Writes everything or records the failure; returns false on failure.

@@ -15,9 +15,25 @@ void prepare_standard_streams();
 
 // An existing file opened in binary mode for reading, or for writing without
 // being emptied, and not passed on to programs the kit might start. -1 with
-// errno set when it cannot be opened.
+// errno set when it cannot be opened. The open for writing never waits: a
+// FIFO that no process reads gives ENXIO; the descriptor then blocks as
+// usual.
 int open_for_reading(const char* path);
 int open_for_writing(const char* path);
+
+// Follows `path` through its symbolic links to the name they end at, into
+// `end` (`path` itself when it is no link); a relative link is taken from
+// its own directory. When a name on the way is an entry of the process's
+// own descriptor directory (/proc/self/fd, where /dev/stdout and /dev/fd/N
+// lead), stops there with its number in *descriptor, whether or not that
+// descriptor is open; otherwise *descriptor is -1. Returns false with errno
+// set when the links go round (ELOOP) or one cannot be read. Where the host
+// has no such links, `end` is `path`.
+bool follow_links(const std::string& path, std::string& end, int* descriptor);
+
+// 0 when the descriptor is open for writing; EBADF when it is closed,
+// EACCES when it is open for reading only.
+int descriptor_problem(int fd);
 
 // Creates a new file named `pattern` with its last six characters (XXXXXX)
 // made unique, opened for writing. It gets the permissions a plain create
@@ -34,5 +50,9 @@ std::size_t longest_name(const char* directory);
 bool replace_file(const char* from, const char* to);
 
 bool is_terminal(int fd);
+
+// Whether the descriptor is open on the regular file at `path`. Always false
+// where the host has no file identities to compare (Windows).
+bool descriptor_on_file(int fd, const char* path);
 
 }  // namespace kit

@@ -13,8 +13,9 @@ namespace kit {
 
 std::string refuse_output(const std::string& path, bool force, bool binary) {
     if (force) return "";
-    if (path == "-") {
-        if (binary && is_terminal(STDOUT_FILENO))
+    // A descriptor's name (/dev/stdout, /dev/fd/N) is written through, as "-" is.
+    if (const int fd = output_descriptor(path); fd >= 0) {
+        if (binary && is_terminal(fd))
             return "is a terminal; binary data not written (use -f to write it anyway)";
         return "";
     }
@@ -26,7 +27,12 @@ std::string refuse_output(const std::string& path, bool force, bool binary) {
 }
 
 int refuse_input_as_output(const std::string& input, const std::string& output) {
-    if (same_file(input, output)) return fail(output, "is the input file too; choose another output");
+    // Standard output sent to the input file (">> INPUT") would spoil it, or
+    // be read back as more input for as long as the command writes.
+    const bool onto_input =
+        output == "-" && descriptor_on_file(STDOUT_FILENO, input == "-" ? "/dev/stdin" : input.c_str());
+    if (onto_input || same_file(input, output))
+        return fail(shown_path(output), "is the input file too; choose another output");
     return -1;
 }
 

@@ -9,11 +9,14 @@ namespace kit {
 
 // Where the refusal text comes from: "already exists; not replaced (use -f
 // to replace it)" and the like. Returns "" when path may be written. Pipes,
-// devices and other files that are not regular files are written through.
+// devices and other files that are not regular files are written through;
+// so is a descriptor named as "-", /dev/stdout or /dev/fd/N, which is
+// refused only for binary data on a terminal, as "-" is.
 std::string refuse_output(const std::string& path, bool force, bool binary);
 
 // Refuses an output that is the command's own input, which writing would
-// destroy before it is read. Returns -1 when they differ; otherwise prints
+// destroy before it is read: by any name, links and descriptors included,
+// and standard output open on the input file. Returns -1 when they differ; otherwise prints
 // the message naming the output and returns 1.
 int refuse_input_as_output(const std::string& input, const std::string& output);
 

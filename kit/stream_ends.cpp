@@ -9,6 +9,11 @@ namespace kit {
 int stream_ends::open(const std::string& input_path, const std::string& output_path, bool force,
                       bool binary) {
     if (int rc = refuse_input_as_output(input_path, output_path); rc >= 0) return rc;
+    // A closed descriptor named as the output is told before the input is
+    // opened, which would take its number.
+    if (const int fd = output_descriptor(output_path); fd >= 0)
+        if (std::string problem = descriptor_problem_text(fd); !problem.empty())
+            return fail(shown_path(output_path), problem);
 
     std::string error;
     reader.fd = open_input(input_path, error);

@@ -15,4 +15,6 @@ enum file_outcome : uint8_t {
     FILE_NO_ROOM,
     // The system ran out of memory.
     FILE_NO_MEMORY,
+    // Held by another for longer than the wait allows (a directory's lock).
+    FILE_BUSY,
 };

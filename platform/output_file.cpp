@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -65,6 +66,12 @@ file_outcome create_output(const char* path, uint32_t mode, int* handle) {
     return outcome;
 }
 
+file_outcome open_in_place(const char* path, int* handle) {
+    file_outcome outcome;
+    *handle = open_regular(path, O_WRONLY | O_TRUNC | O_NOFOLLOW, 0, &outcome);
+    return outcome;
+}
+
 file_outcome write_output(int handle, const uint8_t* bytes, uint32_t count) {
     while (count > 0) {
         const ssize_t n = write(handle, bytes, count);
@@ -98,9 +105,26 @@ int lock_directory(const char* path, file_outcome* outcome) {
         *outcome = outcome_of(errno);
         return -1;
     }
-    // A lock that cannot be had (a file system without them) leaves the
-    // directory as shared as it always was; a signal while waiting is retried.
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    // Tried again every few milliseconds until the bound. A lock that cannot
+    // be had at all (a file system without them) leaves the directory as
+    // shared as it always was.
+    timespec started;
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) break;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long waited_ms =
+            (now.tv_sec - started.tv_sec) * 1000LL + (now.tv_nsec - started.tv_nsec) / 1000000;
+        if (waited_ms >= DIRECTORY_LOCK_WAIT_SECONDS * 1000LL) {
+            close(fd);
+            *outcome = FILE_BUSY;
+            return -1;
+        }
+        const timespec pause = {0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
     }
     *outcome = FILE_DONE;
     return fd;

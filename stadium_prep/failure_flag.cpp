@@ -2,3 +2,4 @@
 
 uint8_t failure_flag = 0;
 uint8_t oversized_view = NO_VIEW;
+uint8_t directory_held = 0;

@@ -11,3 +11,8 @@ extern uint8_t failure_flag;
 // NO_VIEW. When set, failure_flag is set too.
 inline constexpr uint8_t NO_VIEW = 0xFF;
 extern uint8_t oversized_view;
+
+// Set to 1 by the view file stage when another preparation held the stadiums
+// directory for longer than the tool waits for it. failure_flag is set too;
+// the view file is then that run's, and the failure report leaves it alone.
+extern uint8_t directory_held;

@@ -9,9 +9,9 @@
 #include "platform/key_wait.h"
 #include "platform/signals.h"
 #include "platform/video_mode.h"
-#include "stadium_files/control_record.h"
 #include "stadium_files/file_names.h"
 #include "stadium_files/stadium_name.h"
+#include "stadium_prep/control_file.h"
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/panorama_band.h"
@@ -48,27 +48,21 @@ int prepare_stadium() {
     // Failure report. The view file goes first: the game must not read an
     // incomplete one (or an old one of another stadium), also when the
     // record cannot be updated, and on a full disk its room is what lets the
-    // record be written at all.
-    delete_game_file(VIEW_FILE_PATH);
+    // record be written at all. When another preparation held the stadiums
+    // directory, the view file is that run's, and stays.
+    if (!directory_held) delete_game_file(VIEW_FILE_PATH);
 
     // The game learns of the failure through bytes 0 and 1 of its control
-    // record; the rest of the record is written back as it was. Bytes a
-    // short record lacks are written as zero. Rewritten in place: truncating
-    // first could leave the game an empty record if the write then failed.
-    // A static block, so that the report needs no memory.
-    static uint8_t control[CONTROL_BYTES];
-    if (std::FILE* record = open_game_file(CONTROL_FILE, "r+b")) {
-        std::fread(control, 1, CONTROL_BYTES, record);
-        mark_preparation_failed(control);
-        // A record that cannot be written stays as it was; the report on the
-        // screen still shows and the exit status still says so.
-        if (std::fseek(record, 0, SEEK_SET) == 0) std::fwrite(control, 1, CONTROL_BYTES, record);
-        std::fclose(record);
-    }
+    // record (see control_file.h). A record that cannot be written stays as
+    // it was; the report on the screen still shows and the exit status
+    // still says so.
+    mark_control_file();
 
     set_video_mode(VIDEO_MODE_TEXT_80X25);
     console_print("\nERROR!!!");
-    if (oversized_view != NO_VIEW) {
+    if (directory_held) {
+        console_print("\n\nAnother preparation holds the stadiums directory.");
+    } else if (oversized_view != NO_VIEW) {
         char line[64];
         std::snprintf(line, sizeof line, "\n\nView %u is too detailed to store in the stadium file.",
                       static_cast<unsigned>(oversized_view));

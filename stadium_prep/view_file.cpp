@@ -8,6 +8,7 @@
 #include "stadium_files/file_names.h"
 #include "stadium_files/view_file_layout.h"
 #include "stadium_files/view_packer.h"
+#include "stadium_prep/control_file.h"
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/panorama_band.h"
@@ -50,13 +51,43 @@ void trailer_ready(void* context, const uint8_t trailer[TRAILER_BYTES]) {
     if (write_output(*static_cast<int*>(context), trailer, TRAILER_BYTES) != FILE_DONE) failure_flag = 1;
 }
 
-// Writes the views and the trailer to the open temporary file, then closes it.
+// Writes the views and the trailer to the open file, then closes it.
 void write_views(int file) {
     pack_stadium_views(panorama_band, {view_buffer, packed_area, compress_work_area},
                        {&file, view_started, view_packed, trailer_ready});
 
     // Only bytes on the disk may be renamed into the game's sight.
     if (finish_output(file) != FILE_DONE) failure_flag = 1;
+}
+
+// Where the stadiums directory refuses the new file or the removal of the
+// old one but the old file may be written: it is written over in place, as
+// the game's own tool did. It is the one way of writing the file that is not
+// all or nothing, so the control record is marked first: a kill, a crash or
+// a power cut in mid-write then leaves the game told, and the record is put
+// back only once the file is whole on the disk. A record that cannot be
+// marked skips the stage, with the old file as it was. A failed file cannot
+// be deleted there: it is emptied, and the failure report runs.
+void write_in_place() {
+    if (!mark_control_file()) {
+        restore_control_file();
+        return;
+    }
+    int file;
+    const file_outcome opened = open_in_place(view_path, &file);
+    if (opened != FILE_DONE) {
+        // Nothing was written: the old file and the record stay as they were.
+        const bool restored = restore_control_file();
+        if (opened == FILE_NO_MEMORY && restored) report_out_of_memory();
+        if (opened == FILE_NO_ROOM || opened == FILE_NO_MEMORY || !restored) failure_flag = 1;
+        return;
+    }
+
+    write_views(file);
+
+    if (!failure_flag && !restore_control_file()) failure_flag = 1;
+    // Opened again, it is emptied: no part of a failed file may pass for views.
+    if (failure_flag && open_in_place(view_path, &file) == FILE_DONE) finish_output(file);
 }
 
 // The steps, with the directory held against other runs. The old file goes
@@ -78,12 +109,21 @@ void replace_view_file() {
         return;
 
     // A file left by a killed run goes too, so that the new one gets the
-    // old one's permissions, not its own.
-    if (leftover == FILE_DONE && remove_file(temporary_path) != FILE_DONE) return;
+    // old one's permissions, not its own. A directory that refuses that
+    // refuses the new file too.
+    if (leftover == FILE_DONE) {
+        const file_outcome removed = remove_file(temporary_path);
+        if (removed == FILE_REFUSED && old_file == FILE_DONE) write_in_place();
+        if (removed != FILE_DONE) return;
+    }
 
     // Whatever fails from here on, the old file is gone: the run fails.
     if (old_file == FILE_DONE) {
         const file_outcome removed = remove_file(view_path);
+        if (removed == FILE_REFUSED) {
+            write_in_place();
+            return;
+        }
         if (removed == FILE_NO_ROOM) failure_flag = 1;
         if (removed != FILE_DONE && removed != FILE_ABSENT) return;
     }
@@ -129,6 +169,9 @@ void write_view_file() {
             failure_flag = 1;
         } else if (opened == FILE_NO_MEMORY) {
             report_out_of_memory();
+        } else if (opened == FILE_BUSY) {
+            failure_flag = 1;
+            directory_held = 1;
         }
     }
 

@@ -17,9 +17,13 @@ static_assert(std::string_view(VIEW_FILE_TEMPORARY_PATH).starts_with(std::string
 // then the little-endian 16-bit size of each, and puts the file in place of
 // the old one only once it is complete. Prints one dot per view.
 //
-// When the file may not be written (no stadiums directory, a read-only file
-// or directory, a name taken by something that is not a regular file)
-// nothing happens and the old file stays. Any byte that does not reach the
+// When the file may not be written (no stadiums directory, a read-only file,
+// a name taken by something that is not a regular file) nothing happens and
+// the old file stays. Where the directory refuses the new file but the old
+// one may be written, it is written in place, the control record marked
+// for the time of the writes. When another preparation holds the stadiums
+// directory for longer than DIRECTORY_LOCK_WAIT_SECONDS, failure_flag and
+// directory_held are set and nothing is touched. Any byte that does not reach the
 // disk, and running out of space, quota or file handles on the way, sets
 // failure_flag; the remaining views and the sizes are still attempted, and
 // then no view file and no temporary file is left. Running out of memory

@@ -7,9 +7,15 @@
  * and its code tables are read-only constants. All working memory of a
  * callback operation is the caller's work area, so threads may run the
  * library at the same time as long as each uses a work area of its own.
- * The library keeps no pointer past the return of a call, frees nothing it
- * was given and, apart from packed_compress_buffer's work area, allocates
- * nothing.
+ * The library keeps no pointer past the return of a call (the push
+ * encoder and decoder keep theirs inside their own work area), frees
+ * nothing it was given and, apart from packed_compress_buffer's work area,
+ * allocates nothing.
+ *
+ * The format carries no integrity check: damage that still spells valid
+ * tokens decodes to wrong bytes with PACKED_OK. Where that matters, store a
+ * check beside the stream (for example the CRC-32 and the size of the
+ * uncompressed bytes) and compare it after decoding; see docs/library.md.
  *
  * Every operation returns an enum packed_status value as an int. */
 #ifndef PACKED_STREAM_H
@@ -38,8 +44,11 @@ extern "C" {
 
 /* Results. PACKED_BAD_HEADER and PACKED_DISTANCE_TOO_FAR mean damaged data;
  * PACKED_INPUT_ENDED means the input stopped before the end marker (a
- * truncated or damaged stream); the output statuses mean the data may be
- * fine but the output had no room or could not be written. */
+ * truncated or damaged stream); PACKED_INPUT_FAILED that a read callback
+ * reported a failure; the output statuses mean the data may be fine but the
+ * output had no room or could not be written. PACKED_NEEDS_INPUT and
+ * PACKED_NEEDS_ROOM are no results but progress: only the push encoder and
+ * decoder return them, to ask for the next call. */
 enum packed_status {
     PACKED_OK = 0,
     PACKED_INVALID_PARAMETERS, /* literal mode, dictionary size or level not supported, or a null pointer */
@@ -48,7 +57,10 @@ enum packed_status {
     PACKED_INPUT_ENDED,        /* the input ended before the end marker (also: fewer than 2 bytes) */
     PACKED_OUTPUT_FAILED,      /* a write callback refused its bytes */
     PACKED_OUTPUT_TOO_SMALL,   /* the output buffer (or output cap) cannot hold the result */
-    PACKED_OUT_OF_MEMORY       /* packed_compress_buffer could not allocate its work area */
+    PACKED_OUT_OF_MEMORY,      /* packed_compress_buffer could not allocate its work area */
+    PACKED_INPUT_FAILED,       /* a read callback returned PACKED_READ_FAILED */
+    PACKED_NEEDS_INPUT,        /* push calls: all input taken, the stream goes on; call again with more */
+    PACKED_NEEDS_ROOM          /* push calls: the output is full and more is to come; call again with room */
 };
 
 /* A short lower-case description of a status, for messages; never NULL
@@ -87,12 +99,17 @@ PACKED_API size_t packed_decompress_work_bytes(void);
 
 /* Callbacks. A read callback copies up to *count bytes into buffer, stores
  * the number delivered into *count and returns it; 0 means the end of the
- * input. A write callback takes all count bytes in buffer and returns
+ * input. A read callback that fails (an I/O error) returns
+ * PACKED_READ_FAILED: the operation then stops with PACKED_INPUT_FAILED.
+ * The library never asks for PACKED_READ_FAILED or more bytes, so a 1.0
+ * callback, which never returns more than it was asked for, keeps its
+ * meaning. A write callback takes all count bytes in buffer and returns
  * nonzero, or returns 0 to refuse them: the operation then stops with
  * PACKED_OUTPUT_FAILED. The library calls them as often as it likes, with
  * chunk sizes of its own choosing, and only during the call they are given
  * to; context is passed back unchanged. buffer is valid only during the
  * callback. */
+#define PACKED_READ_FAILED UINT16_MAX
 typedef uint16_t (*packed_read_fn)(void* context, uint8_t* buffer, uint16_t* count);
 typedef int (*packed_write_fn)(void* context, const uint8_t* buffer, uint16_t count);
 
@@ -102,7 +119,8 @@ typedef int (*packed_write_fn)(void* context, const uint8_t* buffer, uint16_t co
  * PACKED_LITERALS_BINARY or PACKED_LITERALS_CODED, dictionary_size 1024,
  * 2048 or 4096, level PACKED_MIN_LEVEL to PACKED_MAX_LEVEL; anything else,
  * or a null callback or work area, gives PACKED_INVALID_PARAMETERS before
- * anything is read. */
+ * anything is read. A failed read gives PACKED_INPUT_FAILED at once: what the
+ * write callback has had by then is no complete stream. */
 PACKED_API int packed_compress(packed_read_fn read, void* read_context, packed_write_fn write,
                                void* write_context, void* work_area, int literal_mode, int dictionary_size,
                                int level);
@@ -112,8 +130,11 @@ PACKED_API int packed_compress(packed_read_fn read, void* read_context, packed_w
  * every token decoded in full before it has been written and the status
  * says what went wrong. The decoder reads its input ahead in blocks, so it
  * may take bytes from the read callback past the end marker: to split
- * streams that lie back to back use packed_decompress_buffer. work_area is
- * at least packed_decompress_work_bytes() bytes. */
+ * streams that lie back to back use packed_decompress_buffer or the push
+ * decoder (packed_decoder_run). A failed read ends the input: the whole
+ * tokens before it are written and the result is PACKED_INPUT_FAILED (or
+ * PACKED_OK when the end marker had already been read). work_area is at
+ * least packed_decompress_work_bytes() bytes. */
 PACKED_API int packed_decompress(packed_read_fn read, void* read_context, packed_write_fn write,
                                  void* write_context, void* work_area);
 
@@ -151,6 +172,84 @@ PACKED_API int packed_compress_buffer(const uint8_t* in, size_t in_bytes, uint8_
  * must not be NULL. in and out must not overlap. */
 PACKED_API int packed_decompress_buffer(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,
                                         size_t* out_bytes, size_t* in_used);
+
+/* packed_compress_buffer in a work area of the caller's: the same stream,
+ * the same statuses and the same contract, but no allocation (so never
+ * PACKED_OUT_OF_MEMORY). work_area is at least packed_compress_work_bytes()
+ * bytes, any alignment; a null work_area gives PACKED_INVALID_PARAMETERS. */
+PACKED_API int packed_compress_buffer_work(const uint8_t* in, size_t in_bytes, uint8_t* out,
+                                           size_t out_capacity, size_t* out_bytes, void* work_area,
+                                           int literal_mode, int dictionary_size, int level);
+
+/* A dry run of packed_decompress_buffer with unlimited room: reads the
+ * stream at the start of in[0 .. in_bytes) and reports, with the status
+ * packed_decompress_buffer would give, *out_bytes (the bytes it decodes to;
+ * on failure those of the whole tokens before it) and *in_used (unless
+ * NULL: the input the stream takes, end marker and padding included; on
+ * failure that of those tokens). Writes nothing else, allocates nothing,
+ * never returns PACKED_OUTPUT_TOO_SMALL. A damaged or truncated stream gives
+ * the same status and counts as packed_decompress_buffer into a large
+ * enough buffer. in may be NULL only when in_bytes is 0; out_bytes must not
+ * be NULL. */
+PACKED_API int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size_t* out_bytes,
+                                        size_t* in_used);
+
+/* Push streaming. The caller hands in input and output room in pieces of
+ * any size (down to one byte), as they come; the state lives in the
+ * caller's work area (no allocation) from packed_*_start on, and must stay
+ * at the same address, untouched, until the stream is done: the library
+ * keeps pointers into it. A work area may then start a new stream. Work
+ * areas are at least PACKED_ENCODER_WORK_BYTES / PACKED_DECODER_WORK_BYTES
+ * bytes (packed_encoder_work_bytes() / packed_decoder_work_bytes() for the
+ * library linked in), any alignment.
+ *
+ * Each run call takes what input it can from in[0 .. in_bytes) and writes
+ * what it has into out[0 .. out_capacity). It always sets *in_used (input
+ * bytes taken: pass the rest again) and *out_written (bytes written to
+ * out), and returns
+ *   PACKED_NEEDS_INPUT  all input taken, nothing left to write: call again
+ *                       with more input (or with finish set);
+ *   PACKED_NEEDS_ROOM   out is full and more output is waiting: call again
+ *                       with room (and with the input not yet taken);
+ *   PACKED_OK           the stream is complete and all of it written;
+ *   any other status    a failure, the same again on every later call.
+ * in may be NULL only when in_bytes is 0, out only when out_capacity is 0;
+ * in_used and out_written must not be NULL. */
+#define PACKED_ENCODER_WORK_BYTES 115855
+#define PACKED_DECODER_WORK_BYTES 11607
+PACKED_API size_t packed_encoder_work_bytes(void);
+PACKED_API size_t packed_decoder_work_bytes(void);
+
+/* Starts a stream to compress. Parameters as for packed_compress; anything
+ * else, or a null work area, gives PACKED_INVALID_PARAMETERS (and the work
+ * area holds no stream). Returns PACKED_OK otherwise. */
+PACKED_API int packed_encoder_start(void* work_area, int literal_mode, int dictionary_size, int level);
+
+/* Compresses. finish nonzero says that in[0 .. in_bytes) is the end of the
+ * input; from then on each call must set finish too. Until finish, input is
+ * buffered as the encoder needs it: a call may take all of its input and
+ * write nothing. Whatever the pieces, the stream is byte for byte the one
+ * packed_compress_buffer makes of the whole input with the same literal
+ * mode, dictionary size and level. Once finish has been given and all input
+ * taken, more input gives PACKED_INVALID_PARAMETERS. */
+PACKED_API int packed_encoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size_t* in_used,
+                                  uint8_t* out, size_t out_capacity, size_t* out_written, int finish);
+
+/* Starts a stream to decompress; PACKED_INVALID_PARAMETERS for a null work
+ * area, PACKED_OK otherwise. */
+PACKED_API int packed_decoder_start(void* work_area);
+
+/* Decompresses. The decoder takes no byte past the stream's end: at
+ * PACKED_OK the *in_used of all calls add up to the stream's size, end
+ * marker and padding included (as packed_decompress_buffer's *in_used), so
+ * the next stream of a container starts right after. finish nonzero says
+ * that no input will follow in[0 .. in_bytes): a stream whose end marker is
+ * not in it gives PACKED_INPUT_ENDED. Damage gives PACKED_BAD_HEADER or
+ * PACKED_DISTANCE_TOO_FAR. Before any failure is returned, every token
+ * decoded in full before it has been written (PACKED_NEEDS_ROOM until
+ * then). */
+PACKED_API int packed_decoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size_t* in_used,
+                                  uint8_t* out, size_t out_capacity, size_t* out_written, int finish);
 
 #ifdef __cplusplus
 }

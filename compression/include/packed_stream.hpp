@@ -33,8 +33,14 @@ enum class status : uint8_t {
     output_failed = PACKED_OUTPUT_FAILED,  // a context sink refused its bytes (disk full, closed pipe)
     output_too_small = PACKED_OUTPUT_TOO_SMALL,  // the output cap or buffer cannot hold the result
     out_of_memory = PACKED_OUT_OF_MEMORY,        // a buffer function could not allocate its work area
+    input_failed = PACKED_INPUT_FAILED,          // a source reported a failure (PACKED_READ_FAILED)
+    needs_input = PACKED_NEEDS_INPUT,            // push calls only: call again with more input
+    needs_room = PACKED_NEEDS_ROOM,              // push calls only: call again with output room
 };
-static_assert(static_cast<int>(status::out_of_memory) == PACKED_OUT_OF_MEMORY &&
+static_assert(static_cast<int>(status::needs_room) == PACKED_NEEDS_ROOM &&
+                  PACKED_NEEDS_ROOM == PACKED_NEEDS_INPUT + 1 &&
+                  PACKED_NEEDS_INPUT == PACKED_INPUT_FAILED + 1 &&
+                  PACKED_INPUT_FAILED == PACKED_OUT_OF_MEMORY + 1 &&
                   PACKED_OUT_OF_MEMORY == PACKED_OUTPUT_TOO_SMALL + 1,
               "every C status has its C++ value, the last one included");
 
@@ -57,8 +63,9 @@ inline constexpr std::size_t DECOMPRESS_WORK_BYTES = PACKED_DECOMPRESS_WORK_BYTE
 
 // The plain callback form, for callers that keep their state in file-level
 // variables. A source copies up to *count bytes into buffer, stores the number
-// delivered into *count and returns it; 0 means end of input. A sink takes all
-// *count bytes in buffer.
+// delivered into *count and returns it; 0 means end of input, and
+// PACKED_READ_FAILED a failure (the operation returns status::input_failed).
+// A sink takes all *count bytes in buffer.
 using source_callback = uint16_t (*)(uint8_t* buffer, uint16_t* count);
 using sink_callback = void (*)(uint8_t* buffer, uint16_t* count);
 
@@ -68,7 +75,8 @@ PACKED_API status decompress(source_callback source, sink_callback sink, void* w
 
 // The context form, for callers that need state of their own (the kit, tests).
 // A sink may refuse its bytes by returning false: the operation then stops
-// and returns status::output_failed.
+// and returns status::output_failed. A source reports a failed read by
+// returning PACKED_READ_FAILED: status::input_failed.
 struct byte_source {
     uint16_t (*read)(void* context, uint8_t* buffer, uint16_t* count);
     void* context;

@@ -24,6 +24,18 @@ int open_for_writing(const char* path) {
     return _open(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+bool follow_links(const std::string& path, std::string& end, int* descriptor) {
+    // No descriptor names to follow, and a link is replaced as it always was.
+    end = path;
+    *descriptor = -1;
+    return true;
+}
+
+int descriptor_problem(int fd) {
+    const intptr_t handle = _get_osfhandle(fd);
+    return handle == -1 || handle == -2 ? EBADF : 0;
+}
+
 int create_temporary(std::string& pattern, const char*) {
     // Windows keeps access in the directory's inherited ACL, which the new
     // file gets as the old one had it; there are no mode bits to copy.
@@ -54,6 +66,11 @@ bool replace_file(const char* from, const char* to) {
 
 bool is_terminal(int fd) {
     return _isatty(fd) != 0;
+}
+
+bool descriptor_on_file(int, const char*) {
+    // The C runtime's stat gives every file the inode number 0.
+    return false;
 }
 
 }  // namespace kit

@@ -65,6 +65,14 @@ std::FILE* open_game_file(const char* dos_path, const char* mode) {
     return file;
 }
 
+bool cut_game_file(std::FILE* file, uint32_t length) {
+    return std::fflush(file) == 0 && _chsize_s(_fileno(file), length) == 0;
+}
+
+bool sync_game_file(std::FILE* file) {
+    return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+}
+
 bool delete_game_file(const char* dos_path) {
     char path[HOST_PATH_BYTES];
     if (!host_path(dos_path, path, sizeof path)) return false;

@@ -80,6 +80,12 @@ file_outcome create_output(const char* path, uint32_t, int* handle) {
     return outcome;
 }
 
+file_outcome open_in_place(const char* path, int* handle) {
+    file_outcome outcome;
+    *handle = open_regular(path, GENERIC_WRITE, TRUNCATE_EXISTING, &outcome);
+    return outcome;
+}
+
 file_outcome write_output(int handle, const uint8_t* bytes, uint32_t count) {
     while (count > 0) {
         DWORD written = 0;
@@ -113,7 +119,8 @@ file_outcome remove_file(const char* path) {
 
 int lock_directory(const char* path, file_outcome* outcome) {
     // Windows has no advisory lock on a directory: it is opened without one,
-    // and held open so that it cannot be renamed or removed meanwhile.
+    // and held open so that it cannot be renamed or removed meanwhile. So
+    // there is no wait either, and never FILE_BUSY.
     const HANDLE directory = CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (directory == INVALID_HANDLE_VALUE) {

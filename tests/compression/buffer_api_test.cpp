@@ -16,38 +16,13 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
+using encoder_inputs::longest_coded_literals;
+using encoder_inputs::no_repeated_pairs;
 using encoder_inputs::random_bytes;
-
-// Every two-byte string over `alphabet` exactly once (the order-2 sequence
-// of Lyndon words), repeated up to n bytes. Its repeats lie alphabet² bytes
-// apart, beyond every dictionary for 65 symbols or more, so no copy is
-// possible and an encoder must write every byte as a literal.
-bytes no_repeated_pairs(const bytes& alphabet, std::size_t n) {
-    bytes once;
-    for (std::size_t a = 0; a < alphabet.size(); ++a) {
-        once.push_back(alphabet[a]);
-        for (std::size_t b = a + 1; b < alphabet.size(); ++b) {
-            once.push_back(alphabet[a]);
-            once.push_back(alphabet[b]);
-        }
-    }
-    bytes v;
-    while (v.size() < n) v.insert(v.end(), once.begin(), once.begin() + std::min(once.size(), n - v.size()));
-    return v;
-}
 
 bytes all_bytes() {
     bytes v;
     for (unsigned b = 0; b < 256; ++b) v.push_back(static_cast<uint8_t>(b));
-    return v;
-}
-
-// The dearest literals of the coded mode.
-bytes longest_coded_literals() {
-    bytes v;
-    for (unsigned b = 0; b < 256; ++b)
-        if (packed::format::LITERAL_CODE_LENGTH[b] == packed::format::MAX_LITERAL_CODE_BITS)
-            v.push_back(static_cast<uint8_t>(b));
     return v;
 }
 
@@ -298,14 +273,14 @@ TEST(decompress_bytes, stops_at_the_output_cap_with_the_first_bytes_whatever_the
 
 TEST(status_text, names_every_status_in_both_interfaces_and_no_unknown_one) {
     std::vector<std::string> seen;
-    for (int s = PACKED_OK; s <= PACKED_OUT_OF_MEMORY; ++s) {
+    for (int s = PACKED_OK; s <= PACKED_NEEDS_ROOM; ++s) {
         const std::string text = packed_status_text(s);
         EXPECT_EQ(text, packed::status_text(static_cast<packed::status>(s)));
         EXPECT_NE(text, "unknown status") << s;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0) << text;
         seen.push_back(text);
     }
-    EXPECT_STREQ(packed_status_text(PACKED_OUT_OF_MEMORY + 1), "unknown status");
+    EXPECT_STREQ(packed_status_text(PACKED_NEEDS_ROOM + 1), "unknown status");
     EXPECT_STREQ(packed_status_text(-1), "unknown status");
     EXPECT_NE(std::string(packed_status_text(PACKED_INVALID_PARAMETERS)).find("level"), std::string::npos);
 }
@@ -318,6 +293,8 @@ TEST(version, of_the_library_is_that_of_its_header) {
               PACKED_STREAM_VERSION);
     EXPECT_EQ(packed_compress_work_bytes(), std::size_t{PACKED_COMPRESS_WORK_BYTES});
     EXPECT_EQ(packed_decompress_work_bytes(), std::size_t{PACKED_DECOMPRESS_WORK_BYTES});
+    EXPECT_EQ(packed_encoder_work_bytes(), std::size_t{PACKED_ENCODER_WORK_BYTES});
+    EXPECT_EQ(packed_decoder_work_bytes(), std::size_t{PACKED_DECODER_WORK_BYTES});
 }
 
 }  // namespace

@@ -85,6 +85,44 @@ int main(void) {
     check(packed_decompress_buffer(packed, used, back, N - 1, &size, NULL) == PACKED_OUTPUT_TOO_SMALL,
           "a short output did not give PACKED_OUTPUT_TOO_SMALL");
 
+    /* The push calls from C: 100-byte pieces in, 64 bytes of room out. */
+    void* encoder = malloc(packed_encoder_work_bytes());
+    void* decoder = malloc(packed_decoder_work_bytes());
+    if (encoder == NULL || decoder == NULL) return 1;
+    size_t taken = 0, made = 0;
+    int status = packed_encoder_start(encoder, PACKED_LITERALS_BINARY, 2048, PACKED_DEFAULT_LEVEL);
+    check(status == PACKED_OK, "packed_encoder_start failed");
+    while (status == PACKED_OK || status == PACKED_NEEDS_INPUT || status == PACKED_NEEDS_ROOM) {
+        const size_t piece = N - taken < 100 ? N - taken : 100;
+        size_t in_used = 0, written = 0;
+        status = packed_encoder_run(encoder, input + taken, piece, &in_used, packed + made, 64, &written,
+                                    taken + piece == N);
+        taken += in_used;
+        made += written;
+        if (status == PACKED_OK) break;
+    }
+    check(status == PACKED_OK && taken == N && made == packed_size,
+          "the push encoder's stream is not the size of packed_compress's");
+    size_t stream_taken = 0, unpacked = 0;
+    memset(back, 0, sizeof back);
+    status = packed_decoder_start(decoder);
+    while (status == PACKED_OK || status == PACKED_NEEDS_INPUT || status == PACKED_NEEDS_ROOM) {
+        const size_t piece = made - stream_taken < 100 ? made - stream_taken : 100;
+        size_t in_used = 0, written = 0;
+        status = packed_decoder_run(decoder, packed + stream_taken, piece, &in_used, back + unpacked, 64,
+                                    &written, stream_taken + piece == made);
+        stream_taken += in_used;
+        unpacked += written;
+        if (status == PACKED_OK) break;
+    }
+    check(status == PACKED_OK && stream_taken == made && unpacked == N && memcmp(back, input, N) == 0,
+          "the push decoder gave other bytes");
+    size_t dry_size = 0;
+    check(packed_decompressed_size(packed, made, &dry_size, NULL) == PACKED_OK && dry_size == N,
+          "packed_decompressed_size gave another size");
+    free(encoder);
+    free(decoder);
+
     check(strcmp(packed_version(), PACKED_STREAM_VERSION) == 0, "packed_version differs from the header's");
     check(strcmp(packed_status_text(PACKED_OK), "ok") == 0, "packed_status_text(PACKED_OK)");
 

@@ -2,12 +2,15 @@
 // the encoder: runs, window edges, short copies, parse choices.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "compression/format.h"
 
 namespace encoder_inputs {
 
@@ -125,6 +128,33 @@ inline std::vector<uint8_t> run_past_wrap() {
     for (const uint8_t b : random_bytes(3600, 9)) v.push_back(b | 1);
     v.insert(v.end(), 500, 0);
     for (const uint8_t b : random_bytes(200, 10)) v.push_back(b | 1);
+    return v;
+}
+
+// Every two-byte string over `alphabet` exactly once (the order-2 sequence
+// of Lyndon words), repeated up to n bytes. Its repeats lie alphabet² bytes
+// apart, beyond every dictionary for 65 symbols or more, so no copy is
+// possible and an encoder must write every byte as a literal.
+inline std::vector<uint8_t> no_repeated_pairs(const std::vector<uint8_t>& alphabet, std::size_t n) {
+    std::vector<uint8_t> once;
+    for (std::size_t a = 0; a < alphabet.size(); ++a) {
+        once.push_back(alphabet[a]);
+        for (std::size_t b = a + 1; b < alphabet.size(); ++b) {
+            once.push_back(alphabet[a]);
+            once.push_back(alphabet[b]);
+        }
+    }
+    std::vector<uint8_t> v;
+    while (v.size() < n) v.insert(v.end(), once.begin(), once.begin() + std::min(once.size(), n - v.size()));
+    return v;
+}
+
+// The dearest literals of the coded mode.
+inline std::vector<uint8_t> longest_coded_literals() {
+    std::vector<uint8_t> v;
+    for (unsigned b = 0; b < 256; ++b)
+        if (packed::format::LITERAL_CODE_LENGTH[b] == packed::format::MAX_LITERAL_CODE_BITS)
+            v.push_back(static_cast<uint8_t>(b));
     return v;
 }
 

@@ -112,6 +112,41 @@ TEST(interrupted_write, the_game_finds_no_view_file_or_a_sound_one) {
         }
 }
 
+// Written in place (a read-only stadiums directory, a writable old file),
+// the view file is not all or nothing: the control record is marked before
+// the first write and put back only once the file is whole on the disk, so
+// a run killed in between leaves the game told. Run unprivileged, so that
+// the directory's bits bite, with the tool and the library copied into the
+// game directory, where that user reaches them.
+TEST(interrupted_write, a_run_killed_while_writing_in_place_leaves_the_record_marked) {
+    SKIP_WITHOUT_PLAIN_TOOL();
+    if (!fixture::can_run_unprivileged()) GTEST_SKIP() << "skipped: the tool cannot be run unprivileged here";
+    // After the record's mark and its sync: the first view's write, the
+    // fourth's, the trailer's and the file's sync.
+    for (const unsigned step : {3u, 6u, 10u, 11u}) {
+        SCOPED_TRACE("SIGKILL at step " + std::to_string(step));
+        fixture::scratch_dir game;
+        make_game(game);
+        fs::copy_file(HOLD_SHIM, game / "write_hold.so");
+        fixture::make_shared(game.path());
+        fs::permissions(game / "stadiums", fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+        fixture::tool_options options = held_at(step);
+        options.unprivileged = true;
+        options.environment[0].second = (game / "write_hold.so").string();
+        fixture::running_tool tool = fixture::start_tool(game.path(), options);
+        ASSERT_TRUE(fixture::wait_until_stopped(tool)) << "the tool was not held";
+        kill(tool.pid, SIGKILL);
+        kill(tool.pid, SIGCONT);
+        const auto run = fixture::finish_tool(tool);
+        EXPECT_EQ(run.signal, SIGKILL);
+        EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
+        EXPECT_EQ(fixture::stadium_entries(game.path()),
+                  (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+    }
+}
+
 // Two runs at once, the second dying just after it began its file: the
 // first must not end with a file the second emptied under it. The stadiums
 // directory is held by the first run until its file is in place, so the

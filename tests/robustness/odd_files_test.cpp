@@ -38,6 +38,18 @@ void read_only(const fs::path& file) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
+// Writable by the unprivileged user too.
+void writable(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+}
+
+// Entries may be looked up and their files opened, but none made or removed.
+void read_only_directory(const fs::path& directory) {
+    fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
 void replace_by_directory(const fs::path& file) {
     fs::remove(file);
     fs::create_directory(file);
@@ -132,15 +144,23 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
              read_only(f);
          },
          true},
-        // A writable file in a directory that is not: the new file could not
-        // be put in its place whole, nor an incomplete one be deleted.
-        {"in a read-only directory",
+        // Nor may it be written over in place when the directory is
+        // read-only too.
+        {"read-only, in a read-only directory",
          [](const fs::path& f) {
              fixture::write_file(f, OLD_VIEW_FILE);
-             fs::permissions(f, fs::perms::all);
-             fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                                  fs::perms::group_read | fs::perms::group_exec |
-                                                  fs::perms::others_read | fs::perms::others_exec);
+             read_only(f);
+             read_only_directory(f.parent_path());
+         },
+         true},
+        // Written in place, it would need the record marked for the time of
+        // the writes: a record that cannot be marked leaves it as it is.
+        {"writable, in a read-only directory, with a read-only record",
+         [](const fs::path& f) {
+             fixture::write_file(f, OLD_VIEW_FILE);
+             writable(f);
+             read_only(f.parent_path().parent_path() / "control");
+             read_only_directory(f.parent_path());
          },
          true},
     };
@@ -157,6 +177,75 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
         EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
         if (fs::is_directory(view_file)) continue;
         EXPECT_EQ(fixture::read_file(view_file), OLD_VIEW_FILE);
+    }
+}
+
+// A read-only stadiums directory refuses the new file and the removal of
+// the old one, but the old file (of another stadium) may be written: it is
+// written over in place, as the game's own tool did, the record marked for
+// the time of the writes and then put back as it was, bytes and length.
+// So is it when the directory refuses the removal of a file a killed run
+// left under the temporary name.
+TEST(odd_files, a_read_only_directory_gets_the_view_file_written_in_place) {
+    if (!can_run(true)) return;
+    const struct {
+        const char* what;
+        bytes control;
+        bool leftover;
+    } cases[] = {
+        {"a record of 9 bytes", CONTROL, false},
+        {"a record of 4 bytes", {9, 8, 7, 6}, false},
+        {"an empty record", {}, false},
+        {"a record of 12 bytes", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false},
+        {"a file under the temporary name", CONTROL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game, true);
+        fixture::write_file(game / "control", c.control);
+        const fs::path view_file = game / "stadiums/stadium.cpd";
+        fixture::write_file(view_file, OLD_VIEW_FILE);
+        writable(view_file);
+        // Another mode than a new file would get: it is the old file's.
+        fs::permissions(view_file, fs::perms::owner_exec, fs::perm_options::add);
+        if (c.leftover) {
+            fixture::write_file(game / "stadiums/stadium.new", OLD_VIEW_FILE);
+            writable(game / "stadiums/stadium.new");
+        }
+        const auto mode = fs::status(view_file).permissions();
+        read_only_directory(game / "stadiums");
+        const auto run = fixture::run_tool(game.path(), {.unprivileged = true});
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS);
+        EXPECT_EQ(fixture::view_file_problem(fixture::read_file(view_file), fixture::fault_views()), "");
+        EXPECT_EQ(fs::status(view_file).permissions(), mode);
+        EXPECT_EQ(fixture::read_file(game / "control"), c.control);
+        std::vector<std::string> entries = {"stadium.cpd", "wood.sdm"};
+        if (c.leftover) entries.insert(entries.begin() + 1, "stadium.new");
+        EXPECT_EQ(fixture::stadium_entries(game.path()), entries);
+    }
+}
+
+// Cut short there, the file cannot be deleted: it is left empty, with the
+// record marked and the report shown.
+TEST(odd_files, a_short_write_in_place_leaves_an_empty_file_and_the_record_marked) {
+    if (!can_run(true)) return;
+    for (const bytes& control : {CONTROL, bytes{9, 8, 7, 6}}) {
+        SCOPED_TRACE(control.size());
+        fixture::scratch_dir game;
+        make_game(game, true);
+        fixture::write_file(game / "control", control);
+        fixture::write_file(game / "stadiums/stadium.cpd", OLD_VIEW_FILE);
+        writable(game / "stadiums/stadium.cpd");
+        read_only_directory(game / "stadiums");
+        const auto run = fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK, .unprivileged = true});
+        EXPECT_EQ(run.exit_status, 1) << run.errors;
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
+        EXPECT_EQ(fixture::read_file(game / "stadiums/stadium.cpd"), bytes{});
+        EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(control));
+        EXPECT_EQ(fixture::stadium_entries(game.path()),
+                  (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
     }
 }
 

@@ -33,5 +33,8 @@ inline const std::string OPENING_TEXT = "\n\nCreating Temporary Stadium File\nPl
 inline const std::string SEVEN_DOTS = ".......";
 inline const std::string DISK_SPACE_REPORT =
     "\nERROR!!!\n\nNot enough hard disk space for temporary stadium files.\nApproximately, 250K is needed.";
+// In place of the disk-space lines when another run holds the stadiums directory.
+inline const std::string DIRECTORY_HELD_REPORT =
+    "\nERROR!!!\n\nAnother preparation holds the stadiums directory.";
 
 }  // namespace fixture

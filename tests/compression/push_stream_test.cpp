@@ -1,0 +1,419 @@
+// The push encoder and decoder against the buffer functions: the same
+// stream and the same bytes whatever the pieces, exact input accounting for
+// streams back to back, every cut of a stream, and read callbacks that fail.
+// Every piece of output room is allocated at exactly its size, so a write
+// past it is a heap overflow under ASan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoder_inputs.h"
+#include "packed_stream.h"
+#include "packed_stream.hpp"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+using encoder_inputs::picture;
+using encoder_inputs::random_bytes;
+
+// Piece sizes: a fixed size, or (0) random sizes from 1 to 9000.
+class pieces {
+  public:
+    pieces(std::size_t size, uint32_t seed) : size_(size), rng_(seed) {}
+    std::size_t next() {
+        return size_ != 0 ? size_ : std::uniform_int_distribution<std::size_t>(1, 9000)(rng_);
+    }
+
+  private:
+    std::size_t size_;
+    std::mt19937 rng_;
+};
+
+struct outcome {
+    int status = -1;
+    bytes out;
+    std::size_t in_used = 0;  // over all calls
+};
+
+// A work area at an odd address.
+struct work_area {
+    explicit work_area(std::size_t n) : area(n + 1) {}
+    void* get() { return area.data() + 1; }
+    bytes area;
+};
+
+using run_fn = int (*)(void*, const uint8_t*, size_t, size_t*, uint8_t*, size_t, size_t*, int);
+
+// Drives a push call over `in`, checking each call keeps its contract.
+outcome drive(run_fn run, void* work, const bytes& in, pieces in_pieces, pieces out_pieces) {
+    outcome r;
+    std::size_t at = 0;
+    bool finish = false;  // once said, for every later call, with all the rest
+    for (int idle = 0; idle < 3;) {
+        const std::size_t piece = finish ? in.size() - at : std::min(in_pieces.next(), in.size() - at);
+        finish = at + piece == in.size();
+        bytes room(out_pieces.next());
+        std::size_t used = 99, written = 99;
+        r.status =
+            run(work, in.data() + at, piece, &used, room.data(), room.size(), &written, finish ? 1 : 0);
+        EXPECT_LE(used, piece);
+        EXPECT_LE(written, room.size());
+        if (used > piece || written > room.size()) break;
+        at += used;
+        r.in_used += used;
+        r.out.insert(r.out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        if (r.status == PACKED_NEEDS_INPUT) {
+            EXPECT_EQ(used, piece) << "needs input, but input was left";
+            EXPECT_FALSE(finish) << "needs input after the input was said to end";
+        } else if (r.status == PACKED_NEEDS_ROOM) {
+            EXPECT_EQ(written, room.size()) << "needs room, but room was left";
+        } else {
+            break;
+        }
+        idle = used == 0 && written == 0 ? idle + 1 : 0;
+    }
+    return r;
+}
+
+outcome push_compress(const bytes& input, int mode, int dictionary, int level, pieces in, pieces out) {
+    work_area work(packed_encoder_work_bytes());
+    EXPECT_EQ(packed_encoder_start(work.get(), mode, dictionary, level), PACKED_OK);
+    return drive(packed_encoder_run, work.get(), input, in, out);
+}
+
+outcome push_decompress(const bytes& stream, pieces in, pieces out) {
+    work_area work(packed_decoder_work_bytes());
+    EXPECT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    return drive(packed_decoder_run, work.get(), stream, in, out);
+}
+
+bytes buffer_compress(const bytes& input, int mode, int dictionary, int level) {
+    bytes out(packed_compress_bound(input.size(), mode));
+    std::size_t n = 0;
+    EXPECT_EQ(packed_compress_buffer(input.data(), input.size(), out.data(), out.size(), &n, mode, dictionary,
+                                     level),
+              PACKED_OK);
+    out.resize(n);
+    return out;
+}
+
+// Runs, text, a picture and noise; past two input buffers, so that the
+// encoder slides its input several times.
+bytes mixed_input() {
+    bytes v(5000, 7);
+    const std::string line = "Creating Temporary Stadium File. Please Wait...\n";
+    while (v.size() < 12000) v.insert(v.end(), line.begin(), line.end());
+    const bytes pic = picture(320, 30, 3);
+    v.insert(v.end(), pic.begin(), pic.end());
+    const bytes noise = random_bytes(3000, 4);
+    v.insert(v.end(), noise.begin(), noise.end());
+    return v;
+}
+
+struct piece_case {
+    const char* name;
+    std::size_t size;  // 0: random sizes
+};
+const piece_case PIECES[] = {{"1", 1},       {"2", 2},         {"7", 7},     {"4095", 4095},
+                             {"4096", 4096}, {"65536", 65536}, {"random", 0}};
+
+struct table_case {
+    piece_case piece;
+    int mode;
+    int dictionary;
+};
+
+std::vector<table_case> table() {
+    std::vector<table_case> v;
+    for (const auto& p : PIECES)
+        for (int mode : {PACKED_LITERALS_BINARY, PACKED_LITERALS_CODED})
+            for (int dictionary : {1024, 2048, 4096}) v.push_back({p, mode, dictionary});
+    return v;
+}
+
+void PrintTo(const table_case& c, std::ostream* out) {
+    *out << "pieces " << c.piece.name << ", literal mode " << c.mode << ", dictionary " << c.dictionary;
+}
+
+class push_table : public testing::TestWithParam<table_case> {};
+
+TEST_P(push_table, gives_the_buffer_functions_stream_and_bytes) {
+    const auto& c = GetParam();
+    const bytes input = mixed_input();
+    const bytes expected = buffer_compress(input, c.mode, c.dictionary, PACKED_DEFAULT_LEVEL);
+
+    const outcome packed = push_compress(input, c.mode, c.dictionary, PACKED_DEFAULT_LEVEL,
+                                         pieces(c.piece.size, 1), pieces(c.piece.size, 2));
+    ASSERT_EQ(packed.status, PACKED_OK);
+    EXPECT_EQ(packed.in_used, input.size());
+    EXPECT_TRUE(packed.out == expected) << "the push encoder's stream differs from the buffer function's";
+
+    // Bytes after the stream stay untaken.
+    bytes stream = expected;
+    stream.insert(stream.end(), {0xFF, 0x00, 0x12});
+    const outcome unpacked = push_decompress(stream, pieces(c.piece.size, 3), pieces(c.piece.size, 4));
+    ASSERT_EQ(unpacked.status, PACKED_OK);
+    EXPECT_EQ(unpacked.in_used, expected.size());
+    EXPECT_TRUE(unpacked.out == input) << "the push decoder's bytes differ from the input";
+}
+
+INSTANTIATE_TEST_SUITE_P(pieces_modes_dictionaries, push_table, testing::ValuesIn(table()),
+                         [](const testing::TestParamInfo<table_case>& info) {
+                             return std::string("pieces_") + info.param.piece.name +
+                                    (info.param.mode == PACKED_LITERALS_CODED ? "_coded_" : "_binary_") +
+                                    std::to_string(info.param.dictionary);
+                         });
+
+// Literals only, each of the dearest in coded mode: the most output a block
+// can make, which the push encoder must hold.
+bytes dearest_literals(std::size_t n) {
+    return encoder_inputs::no_repeated_pairs(encoder_inputs::longest_coded_literals(), n);
+}
+
+// Every level's streams, in random pieces, and the work-area form of the
+// buffer function.
+TEST(push_encoder, matches_every_level_and_the_work_area_form) {
+    work_area work(packed_compress_work_bytes());
+    for (const bytes& input : {mixed_input(), dearest_literals(20000)})
+        for (int level = PACKED_MIN_LEVEL; level <= PACKED_MAX_LEVEL; ++level) {
+            const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 2048, level);
+            const outcome packed =
+                push_compress(input, PACKED_LITERALS_CODED, 2048, level, pieces(0, level), pieces(0, 9));
+            ASSERT_EQ(packed.status, PACKED_OK) << "level " << level;
+            EXPECT_TRUE(packed.out == expected) << "level " << level;
+
+            bytes out(expected.size());
+            std::size_t n = 0;
+            EXPECT_EQ(packed_compress_buffer_work(input.data(), input.size(), out.data(), out.size(), &n,
+                                                  work.get(), PACKED_LITERALS_CODED, 2048, level),
+                      PACKED_OK);
+            EXPECT_TRUE(out == expected && n == expected.size()) << "level " << level;
+        }
+    const bytes input = mixed_input();
+    std::size_t n = 1;
+    bytes out(16);
+    EXPECT_EQ(packed_compress_buffer_work(input.data(), 10, out.data(), out.size(), &n, nullptr,
+                                          PACKED_LITERALS_BINARY, 4096, 9),
+              PACKED_INVALID_PARAMETERS);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(packed_compress_buffer_work(input.data(), input.size(), out.data(), out.size(), &n, work.get(),
+                                          PACKED_LITERALS_BINARY, 4096, 9),
+              PACKED_OUTPUT_TOO_SMALL);
+}
+
+TEST(push_encoder, refuses_bad_parameters_and_input_after_the_end) {
+    work_area work(packed_encoder_work_bytes());
+    EXPECT_EQ(packed_encoder_start(nullptr, 0, 4096, 9), PACKED_INVALID_PARAMETERS);
+    EXPECT_EQ(packed_encoder_start(work.get(), 2, 4096, 9), PACKED_INVALID_PARAMETERS);
+    EXPECT_EQ(packed_encoder_start(work.get(), 0x10000, 4096, 9), PACKED_INVALID_PARAMETERS);
+    EXPECT_EQ(packed_encoder_start(work.get(), 0, 4095, 9), PACKED_INVALID_PARAMETERS);
+    EXPECT_EQ(packed_encoder_start(work.get(), 0, 4096, 11), PACKED_INVALID_PARAMETERS);
+    std::size_t used = 0, written = 0;
+    uint8_t out[16];
+    const uint8_t in[1] = {1};
+    EXPECT_EQ(packed_encoder_run(work.get(), nullptr, 0, &used, out, sizeof out, &written, 1),
+              PACKED_INVALID_PARAMETERS)
+        << "a failed start leaves no stream to run";
+
+    ASSERT_EQ(packed_encoder_start(work.get(), 0, 4096, 9), PACKED_OK);
+    EXPECT_EQ(packed_encoder_run(work.get(), nullptr, 0, &used, out, sizeof out, &written, 1), PACKED_OK);
+    EXPECT_EQ(written, 4u) << "the header and the end marker";
+    EXPECT_EQ(packed_encoder_run(work.get(), in, 1, &used, out, sizeof out, &written, 1),
+              PACKED_INVALID_PARAMETERS);
+    EXPECT_EQ(used, 0u);
+    EXPECT_EQ(packed_encoder_run(work.get(), nullptr, 0, &used, out, sizeof out, &written, 1), PACKED_OK);
+    EXPECT_EQ(written, 0u);
+}
+
+TEST(push_decoder, splits_three_streams_back_to_back) {
+    const bytes a = buffer_compress(mixed_input(), PACKED_LITERALS_BINARY, 4096, 9);
+    const bytes b = buffer_compress({}, PACKED_LITERALS_CODED, 1024, 1);
+    const bytes c = buffer_compress(random_bytes(700, 5), PACKED_LITERALS_CODED, 2048, 10);
+    bytes all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    all.insert(all.end(), c.begin(), c.end());
+
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{0}}) {
+        std::size_t at = 0;
+        for (const bytes* s : {&a, &b, &c}) {
+            const bytes rest(all.begin() + static_cast<std::ptrdiff_t>(at), all.end());
+            const outcome r = push_decompress(rest, pieces(piece, 6), pieces(piece, 7));
+            ASSERT_EQ(r.status, PACKED_OK) << "piece " << piece << " at " << at;
+            EXPECT_EQ(r.in_used, s->size()) << "piece " << piece << " at " << at;
+            at += r.in_used;
+        }
+        EXPECT_EQ(at, all.size());
+    }
+}
+
+// Headers cut short or holding values the format does not define: a
+// stream of one byte has ended early, whatever the byte.
+TEST(push_decoder, judges_short_and_bad_headers_as_the_buffer_decoder) {
+    const bytes cases[] = {{}, {0xBB}, {0x00}, {0x02, 0x04}, {0x00, 0x03}, {0x01, 0x07}, {0x00, 0x04}};
+    for (const bytes& c : cases) {
+        uint8_t out[1];
+        std::size_t n = 0;
+        const int expected = packed_decompress_buffer(c.data(), c.size(), out, 0, &n, nullptr);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{16}}) {
+            const outcome r = push_decompress(c, pieces(piece, 1), pieces(piece, 2));
+            EXPECT_EQ(r.status, expected) << testing::PrintToString(c) << " piece " << piece;
+        }
+    }
+}
+
+// The stream cut at every byte: PACKED_INPUT_ENDED with the whole tokens
+// the buffer decoder gives, in one piece and byte by byte; the dry run says
+// the same.
+TEST(push_decoder, gives_every_whole_token_of_a_cut_stream) {
+    for (int mode : {PACKED_LITERALS_BINARY, PACKED_LITERALS_CODED}) {
+        bytes input = random_bytes(150, 8);
+        const bytes run(600, 'x');
+        input.insert(input.end(), run.begin(), run.end());
+        input.insert(input.end(), input.begin(), input.begin() + 100);
+        const bytes stream = buffer_compress(input, mode, 1024, 9);
+        for (std::size_t cut = 0; cut < stream.size(); ++cut) {
+            const bytes part(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
+            bytes out(input.size());
+            std::size_t n = 0, used = 0;
+            ASSERT_EQ(packed_decompress_buffer(part.data(), part.size(), out.data(), out.size(), &n, &used),
+                      PACKED_INPUT_ENDED);
+            out.resize(n);
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{65536}}) {
+                const outcome r = push_decompress(part, pieces(piece, 1), pieces(piece, 2));
+                EXPECT_EQ(r.status, PACKED_INPUT_ENDED) << "cut " << cut << " piece " << piece;
+                EXPECT_TRUE(r.out == out) << "cut " << cut << " piece " << piece;
+            }
+            std::size_t size = 0, size_used = 0;
+            EXPECT_EQ(packed_decompressed_size(part.data(), part.size(), &size, &size_used),
+                      PACKED_INPUT_ENDED);
+            EXPECT_EQ(size, n) << "cut " << cut;
+            EXPECT_EQ(size_used, used) << "cut " << cut;
+        }
+    }
+}
+
+// A source that hands over up to 5 bytes a call and fails once `fail_at`
+// bytes have gone.
+struct failing_source {
+    const bytes* data;
+    std::size_t at;
+    std::size_t fail_at;
+};
+
+uint16_t read_failing(void* context, uint8_t* buffer, uint16_t* count) {
+    auto& s = *static_cast<failing_source*>(context);
+    if (s.at >= s.fail_at) return PACKED_READ_FAILED;
+    const auto n = static_cast<uint16_t>(std::min<std::size_t>({*count, 5, s.fail_at - s.at}));
+    std::copy_n(s.data->begin() + static_cast<std::ptrdiff_t>(s.at), n, buffer);
+    s.at += n;
+    *count = n;
+    return n;
+}
+
+int write_into(void* context, const uint8_t* buffer, uint16_t count) {
+    auto& out = *static_cast<bytes*>(context);
+    out.insert(out.end(), buffer, buffer + count);
+    return 1;
+}
+
+TEST(read_failure, gives_input_failed_at_every_position) {
+    const bytes input = mixed_input();
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_CODED, 4096, 4);
+    work_area compress_work(packed_compress_work_bytes());
+    work_area decompress_work(packed_decompress_work_bytes());
+    // Every position of the stream; the input's every position in steps
+    // (a read a call of 5 bytes each), the last one included.
+    for (std::size_t k = 0; k <= input.size(); k += (k + 1 < input.size() ? 97 : 1)) {
+        failing_source source{&input, 0, k};
+        bytes out;
+        EXPECT_EQ(packed_compress(read_failing, &source, write_into, &out, compress_work.get(),
+                                  PACKED_LITERALS_CODED, 4096, 4),
+                  PACKED_INPUT_FAILED)
+            << "compress, failing after " << k << " bytes";
+    }
+    for (std::size_t k = 0; k < stream.size(); ++k) {
+        failing_source source{&stream, 0, k};
+        bytes out;
+        EXPECT_EQ(packed_decompress(read_failing, &source, write_into, &out, decompress_work.get()),
+                  PACKED_INPUT_FAILED)
+            << "decompress, failing after " << k << " bytes";
+        EXPECT_TRUE(out.size() <= input.size() && std::equal(out.begin(), out.end(), input.begin()))
+            << "decompress, failing after " << k << " bytes: the bytes before the failure are wrong";
+    }
+    EXPECT_STREQ(packed_status_text(PACKED_INPUT_FAILED), "input could not be read");
+}
+
+// The tool's plain callbacks keep their shape and can report a failure too.
+failing_source plain_source_state;
+uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
+    return read_failing(&plain_source_state, buffer, count);
+}
+bytes plain_out;
+void plain_write(uint8_t* buffer, uint16_t* count) {
+    plain_out.insert(plain_out.end(), buffer, buffer + *count);
+}
+
+TEST(read_failure, reaches_the_plain_callback_form) {
+    const bytes input = mixed_input();
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_BINARY, 4096, PACKED_DEFAULT_LEVEL);
+    work_area work(packed_compress_work_bytes());
+    const uint16_t mode = PACKED_LITERALS_BINARY, dictionary = 4096;
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1000}, input.size()}) {
+        plain_source_state = {&input, 0, k};
+        EXPECT_EQ(packed::compress(plain_read, plain_write, work.get(), &mode, &dictionary),
+                  packed::status::input_failed)
+            << k;
+    }
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, stream.size() / 2, stream.size() - 1}) {
+        plain_source_state = {&stream, 0, k};
+        EXPECT_EQ(packed::decompress(plain_read, plain_write, work.get()), packed::status::input_failed) << k;
+    }
+    plain_source_state = {&stream, 0, stream.size()};
+    plain_out.clear();
+    EXPECT_EQ(packed::decompress(plain_read, plain_write, work.get()), packed::status::ok)
+        << "a failure after the end marker was read loses nothing";
+    EXPECT_TRUE(plain_out == input);
+}
+
+// The dry run and the push decoder against the buffer decoder, on the
+// streams of a few inputs with every one of their bits flipped in turn.
+TEST(decompressed_size, agrees_with_the_buffer_decoder_on_damaged_streams) {
+    for (int mode : {PACKED_LITERALS_BINARY, PACKED_LITERALS_CODED}) {
+        const bytes input = picture(64, 12, 9);
+        const bytes stream = buffer_compress(input, mode, 1024, 9);
+        for (std::size_t bit = 0; bit <= 8 * stream.size(); ++bit) {
+            bytes damaged = stream;
+            if (bit < 8 * stream.size()) damaged[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            bytes out(200 * damaged.size() + 600);
+            std::size_t n = 0, used = 0;
+            const int expected =
+                packed_decompress_buffer(damaged.data(), damaged.size(), out.data(), out.size(), &n, &used);
+            ASSERT_NE(expected, PACKED_OUTPUT_TOO_SMALL);
+            out.resize(n);
+
+            std::size_t size = 1, size_used = 1;
+            EXPECT_EQ(packed_decompressed_size(damaged.data(), damaged.size(), &size, &size_used), expected)
+                << "bit " << bit;
+            EXPECT_EQ(size, n) << "bit " << bit;
+            EXPECT_EQ(size_used, used) << "bit " << bit;
+
+            const outcome r = push_decompress(damaged, pieces(3, 1), pieces(0, 2));
+            EXPECT_EQ(r.status, expected) << "bit " << bit;
+            EXPECT_TRUE(r.out == out) << "bit " << bit;
+            if (expected == PACKED_OK) {
+                EXPECT_EQ(r.in_used, used) << "bit " << bit;
+            }
+        }
+    }
+    std::size_t size = 0;
+    EXPECT_EQ(packed_decompressed_size(nullptr, 0, &size, nullptr), PACKED_INPUT_ENDED);
+    EXPECT_EQ(packed_decompressed_size(nullptr, 1, &size, nullptr), PACKED_INVALID_PARAMETERS);
+    const uint8_t bad[2] = {0, 7};
+    EXPECT_EQ(packed_decompressed_size(bad, 2, &size, nullptr), PACKED_BAD_HEADER);
+}
+
+}  // namespace
