@@ -17,12 +17,12 @@ source .ci/legs/install.sh
 install_packages cmake ninja-build g++ libpng-dev zlib1g-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
   mingw-w64-x86-64-dev wine wine64 emscripten chromium dpkg-dev lintian zip unzip help2man groff-base man-db pkgconf
 
+fail() { echo "release leg: $*" >&2; exit 1; }
+
 package=stadium-tools
 status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-if [[ -n $status && $status != not-installed ]]; then
-  echo "release leg: $package is already on this machine ($status); purge it first (dpkg -P $package)" >&2
-  exit 1
-fi
+[[ -z $status || $status == not-installed ]] ||
+  fail "$package is already on this machine ($status); purge it first (dpkg -P $package)"
 
 work=$(mktemp -d)
 installed=no
@@ -39,11 +39,9 @@ files=$PWD/build/dist/release-files
 expected=(stadium-tools-$version-windows-x86_64.zip stadium-tools-$version-linux-x86_64.tar.gz
           ${package}_${version}_amd64.deb stadium-studio.html SHA256SUMS)
 [[ "$(cd "$files" && ls | sort)" == "$(printf '%s\n' "${expected[@]}" | sort)" ]] ||
-  { echo "release leg: the release files are $(ls "$files"), not ${expected[*]}" >&2; exit 1; }
+  fail "the release files are $(ls "$files"), not ${expected[*]}"
 (cd "$files" && sha256sum --quiet -c SHA256SUMS)
 echo "release: ${expected[*]}; SHA256SUMS checks"
-
-fail() { echo "release leg: $*" >&2; exit 1; }
 
 # The kit walkthrough for modders in DIR, with the tools named by KIT and
 # PREP (each a command, wine and the program for Windows) and paths written
