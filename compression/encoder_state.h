@@ -25,6 +25,16 @@ inline constexpr unsigned INPUT_PADDING_BYTES = 8;
 // Nodes of the block's shortest-path graph: every position a token chosen in
 // the block can end at.
 inline constexpr unsigned PARSE_NODES = SHORTEST_BLOCK_BYTES + LOOKAHEAD_BYTES;
+static_assert(PARSE_NODES <= UINT16_MAX, "node indices are held in 16 bits");
+// The bits of one block's tokens: they cover at most PARSE_NODES bytes, at
+// most 14 bits a byte (a coded literal; a copy costs at most 7). The push
+// encoder holds that much output.
+inline constexpr unsigned MAX_TOKEN_BITS_PER_BYTE = 14;
+inline constexpr unsigned MAX_BLOCK_TOKEN_BITS = PARSE_NODES * MAX_TOKEN_BITS_PER_BYTE;
+// Longest copies the shortest-path parse may fold out of its nodes inside
+// a run (about a megabyte of it): written with one token, they stay within
+// a block's bits.
+inline constexpr unsigned MAX_FOLDED_COPIES = 2048;
 // Matches one search may report (each longer than the one before).
 inline constexpr unsigned MAX_MATCHES = 64;
 // The exact search reports every length at most once: 3 to the longest copy.
@@ -64,13 +74,23 @@ struct encoder_state {
     bool input_done;    // the source has returned 0
     bool coded_literals;
     uint8_t dictionary_code;
+    uint8_t fold_byte;
     level_params level;
+    uint16_t fold_at;
+    uint16_t fold_floor;
     byte_source source;
     byte_sink sink;
     match_finder finder;
     // Shortest-path parse: nodes from `position` on already expanded (their
     // costs and the tokens reaching past them stay in `nodes`).
     uint32_t expanded;
+    // Shortest-path parse inside a run of one byte value longer than a
+    // block: `folded_copies` copies of the longest length at distance 1 not
+    // in the node table, to be written where the path crosses node
+    // `fold_at`; nodes after it stand that many copies further on in the
+    // input. The bytes from node `fold_floor` to it are all `fold_byte`.
+    // (Those three sit in what was padding above.)
+    uint32_t folded_copies;
     bit_writer writer;
     parse_nodes nodes;
     match matches[EXACT_MATCHES];

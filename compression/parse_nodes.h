@@ -113,11 +113,10 @@ inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigne
 }
 #endif
 
-// Writes the tokens of the cheapest path from node 0 (input position
-// `begin`) to node `last`: traced back from the end, each node's arriving
-// token becomes the leaving token of the node it came from.
-inline void write_path(encoder_state& s, uint32_t begin, unsigned last) {
-    parse_nodes& n = s.nodes;
+// Turns the cheapest path from node 0 to node `last` around: traced back
+// from the end, each node's arriving token becomes the leaving token of the
+// node it came from.
+inline void trace_path(parse_nodes& n, unsigned last) {
     unsigned at = last;
     uint32_t arriving = n.token[at];
     while (at != 0) {
@@ -127,7 +126,14 @@ inline void write_path(encoder_state& s, uint32_t begin, unsigned last) {
         at = from;
         arriving = next;
     }
-    for (at = 0; at < last;) {
+}
+
+// Writes the tokens of the cheapest path from node 0 (input position
+// `begin`) to node `last`.
+inline void write_path(encoder_state& s, uint32_t begin, unsigned last) {
+    parse_nodes& n = s.nodes;
+    trace_path(n, last);
+    for (unsigned at = 0; at < last;) {
         const uint32_t t = n.token[at];
         const unsigned length = token_length(t);
         if (length == 1)

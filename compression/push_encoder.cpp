@@ -18,8 +18,7 @@ namespace {
 // A block writes at most 14 bits per byte it covers (a coded literal; a
 // copy costs at most 7 bits a byte) and covers at most PARSE_NODES bytes;
 // the writer may add what its own buffer held, and the end marker closes.
-inline constexpr std::size_t MAX_BITS_PER_BYTE = 14;
-inline constexpr std::size_t PENDING_BYTES = PARSE_NODES * MAX_BITS_PER_BYTE / 8 + OUTPUT_BUFFER_BYTES + 16;
+inline constexpr std::size_t PENDING_BYTES = MAX_BLOCK_TOKEN_BITS / 8 + OUTPUT_BUFFER_BYTES + 16;
 
 inline constexpr int RUNNING = -1;
 

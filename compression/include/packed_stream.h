@@ -82,7 +82,11 @@ PACKED_API const char* packed_version(void);
 
 /* Encoder effort, PACKED_MIN_LEVEL (fastest) to PACKED_MAX_LEVEL (smallest
  * output). The level changes only the size of the stream, never what it
- * decodes to. */
+ * decodes to. PACKED_MAX_LEVEL writes the shortest stream the format allows
+ * on every input measured, runs of one byte value up to a megabyte
+ * included, but one kind: a pattern of a few hundred bytes repeated for
+ * more than 4096 bytes, where it can be up to 2 bytes longer (a 488-byte
+ * pattern repeated to 9,813 bytes, coded literals, 4096-byte dictionary). */
 #define PACKED_MIN_LEVEL 1
 #define PACKED_MAX_LEVEL 10
 #define PACKED_DEFAULT_LEVEL 9

@@ -87,8 +87,9 @@ struct byte_sink {
 };
 
 // Encoder effort. DEFAULT_LEVEL is what the tool writes; MAX_LEVEL writes
-// the shortest stream the format allows, except after a repeat longer than
-// 4096 bytes whose cheapest tilings drift apart (see docs/library.md).
+// the shortest stream the format allows, except after a repeated pattern
+// longer than 4096 bytes whose cheapest tilings drift apart (up to 2 bytes
+// more; see packed_stream.h and docs/library.md).
 inline constexpr int MIN_LEVEL = PACKED_MIN_LEVEL;
 inline constexpr int MAX_LEVEL = PACKED_MAX_LEVEL;
 inline constexpr int DEFAULT_LEVEL = PACKED_DEFAULT_LEVEL;

@@ -83,4 +83,73 @@ TEST_P(best_level, writes_the_exact_optimum) {
 INSTANTIATE_TEST_SUITE_P(inputs, best_level, testing::ValuesIn(inputs()),
                          [](const testing::TestParamInfo<named_input>& info) { return info.param.name; });
 
+// Long runs and repeats, each in both literal modes and all three
+// dictionaries: the best level against the optimum, `slack` bytes over it
+// allowed (text, random bytes, short periods and a run that is the whole
+// input are exact above). A run of one byte value longer than a block is
+// exact however the paths entered it; a repeat of a pattern longer than a
+// block may come out a byte or two over (which of its out-of-step tilings
+// is cheapest depends on where it ends, farther on than the encoder holds).
+struct long_input {
+    named_input input;
+    unsigned slack;
+};
+
+void PrintTo(const long_input& c, std::ostream* out) {
+    PrintTo(c.input, out);
+}
+
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> v;
+    for (const auto& part : parts) v.insert(v.end(), part.begin(), part.end());
+    return v;
+}
+
+// Rows of a small picture, a run of one of its byte values, rows again:
+// tokens of the rows enter the run at neighbouring positions for costs a
+// few bits apart, and which entry is cheapest shows only at the run's end.
+std::vector<uint8_t> run_between_rows(unsigned rows, uint32_t seed, std::size_t run, uint8_t value,
+                                      unsigned rows_after) {
+    return joined({encoder_inputs::picture(320, rows, seed), std::vector<uint8_t>(run, value),
+                   encoder_inputs::picture(320, rows_after, seed + 7)});
+}
+
+std::vector<long_input> long_inputs() {
+    return {
+        // These two came out a byte over the optimum in six and in two of
+        // the six settings before the run's nodes were folded; they are
+        // folded at two and three block ends, the later folds onto one
+        // still pending.
+        {{"run_of_8291_between_rows", run_between_rows(5, 163, 8291, 0, 1)}, 0},
+        {{"run_of_10363_between_rows", run_between_rows(4, 65, 10363, 1, 2)}, 0},
+        // The largest gap found: two bytes with coded literals and a
+        // 4096-byte dictionary (one with 2048).
+        {{"period_488_to_9813", repeats(488, 9813, 214, 26)}, 2},
+    };
+}
+
+class best_level_long : public testing::TestWithParam<long_input> {};
+
+TEST_P(best_level_long, stays_within_its_slack_of_the_optimum) {
+    const auto& input = GetParam().input.bytes;
+    for (uint16_t mode : level_table::MODES)
+        for (uint16_t dictionary : level_table::DICTIONARIES) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", dictionary " + std::to_string(dictionary));
+            const auto r = packed::compress_bytes(input, mode, dictionary, packed::MAX_LEVEL);
+            ASSERT_EQ(r.code, packed::status::ok);
+            const auto optimum = bench::exact_optimum_bytes(input, mode == packed::LITERALS_CODED,
+                                                            level_table::dictionary_code(dictionary));
+            EXPECT_GE(r.bytes.size(), optimum);
+            EXPECT_LE(r.bytes.size(), optimum + GetParam().slack);
+            const auto back = packed::decompress_bytes(r.bytes);
+            ASSERT_EQ(back.code, packed::status::ok);
+            EXPECT_EQ(back.bytes, input);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, best_level_long, testing::ValuesIn(long_inputs()),
+                         [](const testing::TestParamInfo<long_input>& info) {
+                             return info.param.input.name;
+                         });
+
 }  // namespace

@@ -174,6 +174,22 @@ bytes dearest_literals(std::size_t n) {
     return encoder_inputs::no_repeated_pairs(encoder_inputs::longest_coded_literals(), n);
 }
 
+// The best level folds the copies inside a run of one byte value out of
+// its parse and writes them in one go, with the tokens up to where the
+// paths meet: past two megabytes of run and with the dearest literals
+// after it, they still fit the output the push encoder holds for a block.
+TEST(push_encoder, holds_the_best_levels_copies_of_a_long_run) {
+    bytes input = picture(320, 5, 163);
+    input.insert(input.end(), 2'200'000, 0);
+    const bytes tail = dearest_literals(6000);
+    input.insert(input.end(), tail.begin(), tail.end());
+    const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 4096, PACKED_MAX_LEVEL);
+    const outcome packed = push_compress(input, PACKED_LITERALS_CODED, 4096, PACKED_MAX_LEVEL,
+                                         pieces(65536, 1), pieces(4096, 2));
+    ASSERT_EQ(packed.status, PACKED_OK);
+    EXPECT_TRUE(packed.out == expected) << "the push encoder's stream differs from the buffer function's";
+}
+
 // Every level's streams, in random pieces, and the work-area form of the
 // buffer function.
 TEST(push_encoder, matches_every_level_and_the_work_area_form) {
