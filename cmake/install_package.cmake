@@ -1,43 +1,60 @@
-# Installs the library as a package: the headers, the library, the CMake
-# package (PackedStream::packed_stream, with a SameMajorVersion version
-# file) and packed_stream.pc. Both package files find the rest relative to
-# where they lie, so `cmake --install --prefix` may pick any prefix.
+# Installs the library as a package: the headers, the library kinds built
+# (shared, static or both; see PACKED_STREAM_BOTH_KINDS), the CMake package
+# and a pkg-config file for each kind. Both kinds may lie in one prefix,
+# from one build or from two: each installs files of its own beside the
+# shared headers, config file and version file, which are the same for
+# both. Every package file finds the rest relative to where it lies, so
+# `cmake --install --prefix` may pick any prefix.
 include(CMakePackageConfigHelpers)
 
 set(packed_stream_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/PackedStream)
 
-install(TARGETS packed_stream EXPORT PackedStreamTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PACKED_STREAM_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT PackedStreamTargets NAMESPACE PackedStream:: DESTINATION ${packed_stream_cmake_dir})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PackedStreamConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/PackedStreamConfig.cmake
   INSTALL_DESTINATION ${packed_stream_cmake_dir})
-write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/PackedStreamConfigVersion.cmake
-  VERSION ${PROJECT_VERSION}
-  COMPATIBILITY SameMajorVersion)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackedStreamConfigVersion.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/PackedStreamConfigVersion.cmake @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/PackedStreamConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/PackedStreamConfigVersion.cmake
         DESTINATION ${packed_stream_cmake_dir})
 
-# pkg-config: the prefix from the .pc file's own place. A static library
-# is C++ inside, so a C program linking it needs the C++ runtime: the
-# libraries the C++ compiler links that the C compiler does not.
+# pkg-config: the prefix from the .pc file's own place.
 file(RELATIVE_PATH PACKED_STREAM_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" PACKED_STREAM_PC_TO_PREFIX "${PACKED_STREAM_PC_TO_PREFIX}")
 file(RELATIVE_PATH PACKED_STREAM_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH PACKED_STREAM_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-set(PACKED_STREAM_PC_RUNTIME "")
-get_target_property(packed_stream_type packed_stream TYPE)
-if(NOT packed_stream_type STREQUAL "SHARED_LIBRARY")
-  foreach(lib ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
-    if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES)
-      string(APPEND PACKED_STREAM_PC_RUNTIME " -l${lib}")
-    endif()
-  endforeach()
-endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/packed_stream.pc.in ${CMAKE_CURRENT_BINARY_DIR}/packed_stream.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packed_stream.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+foreach(target ${PACKED_STREAM_TARGETS})
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "SHARED_LIBRARY")
+    set(kind shared)
+    set(PACKED_STREAM_PC_NAME packed_stream)
+    set(PACKED_STREAM_PC_KIND "shared library")
+    set(PACKED_STREAM_PC_CFLAGS "")
+    set(PACKED_STREAM_PC_LIBS "-L\${libdir} -lpacked_stream")
+  else()
+    set(kind static)
+    set(PACKED_STREAM_PC_NAME packed_stream_static)
+    set(PACKED_STREAM_PC_KIND "static library")
+    set(PACKED_STREAM_PC_CFLAGS " -DPACKED_STREAM_STATIC")
+    # The archive by name: beside the shared library, -lpacked_stream would
+    # link that one, whatever --static says.
+    get_target_property(archive ${target} OUTPUT_NAME)
+    set(PACKED_STREAM_PC_LIBS
+        "\${libdir}/${CMAKE_STATIC_LIBRARY_PREFIX}${archive}${CMAKE_STATIC_LIBRARY_SUFFIX}")
+  endif()
+
+  install(TARGETS ${target} EXPORT PackedStream_${kind}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(EXPORT PackedStream_${kind} NAMESPACE PackedStream:: FILE PackedStream-${kind}-targets.cmake
+          DESTINATION ${packed_stream_cmake_dir})
+
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/packed_stream.pc.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${PACKED_STREAM_PC_NAME}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PACKED_STREAM_PC_NAME}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

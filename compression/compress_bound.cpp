@@ -28,7 +28,7 @@ constexpr unsigned copy_bits_per_byte_bound() {
     for (const auto& s : format::LENGTH_TABLE) {
         const unsigned low_bits =
             s.base == format::SHORT_COPY_LENGTH ? format::SHORT_COPY_LOW_BITS : format::MAX_DICTIONARY_CODE;
-        const unsigned bits = 1 + s.code_length + s.extra_bits + format::MAX_DISTANCE_CODE_BITS + low_bits;
+        const unsigned bits = 1u + s.code_length + s.extra_bits + format::MAX_DISTANCE_CODE_BITS + low_bits;
         // A symbol's copies all cost the same bits, so its shortest is its dearest per byte.
         if (bits * worst_length > worst_bits * s.base) {
             worst_bits = bits;

@@ -66,7 +66,7 @@ inline constexpr literal_tables LITERAL_TABLES = [] {
     unsigned next_part = 0;
     for (unsigned s = 0; s < format::LITERAL_SYMBOLS; ++s) {
         const auto c = codes::LITERAL_CODES[s];
-        const auto entry = static_cast<uint16_t>(s | c.length << 8);
+        const auto entry = static_cast<uint16_t>(s | unsigned{c.length} << 8);
         if (c.length <= LITERAL_FIRST_BITS) {
             for (unsigned high = 0; high < (1u << (LITERAL_FIRST_BITS - c.length)); ++high)
                 t.first[c.bits | (high << c.length)] = entry;
@@ -74,7 +74,7 @@ inline constexpr literal_tables LITERAL_TABLES = [] {
         }
         auto& link = t.first[c.bits & ((1u << LITERAL_FIRST_BITS) - 1)];
         if (link == 0) link = static_cast<uint16_t>(LITERAL_LINK | (next_part++ << LITERAL_SECOND_BITS));
-        const unsigned start = link & ~LITERAL_LINK;
+        const unsigned start = link & ~unsigned{LITERAL_LINK};
         const unsigned rest = c.bits >> LITERAL_FIRST_BITS;
         const unsigned rest_bits = c.length - LITERAL_FIRST_BITS;
         for (unsigned high = 0; high < (1u << (LITERAL_SECOND_BITS - rest_bits)); ++high)

@@ -8,11 +8,11 @@
 // and stops.
 #include <cstring>
 
+#include "compression/callback_operations.h"
 #include "compression/decoder_work.h"
 #include "compression/format.h"
 #include "compression/token_decoder.h"
 #include "compression/work_area.h"
-#include "packed_stream.hpp"
 
 namespace packed {
 namespace {
@@ -106,7 +106,7 @@ token_result decode_tokens(decoder& d) {
 
 }  // namespace
 
-status decompress(const byte_source& source, const byte_sink& sink, void* work_area) {
+status decompress_through(const byte_source& source, const byte_sink& sink, void* work_area) {
     if (source.read == nullptr || sink.write == nullptr || work_area == nullptr)
         return status::invalid_parameters;
     auto* aligned = aligned_in<decoder_work>(work_area);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "compression/callback_operations.h"
 #include "compression/encoder_emit.h"
 #include "compression/encoder_levels.h"
 #include "compression/encoder_run.h"
@@ -115,8 +116,8 @@ static_assert(INPUT_BUFFER_BYTES < PACKED_READ_FAILED,
 
 }  // namespace
 
-status compress(const byte_source& source, const byte_sink& sink, void* work_area, uint16_t literal_mode,
-                uint16_t dictionary_size, int level) {
+status compress_through(const byte_source& source, const byte_sink& sink, void* work_area,
+                        uint16_t literal_mode, uint16_t dictionary_size, int level) {
     if (source.read == nullptr) return status::invalid_parameters;
     status result = status::ok;
     encoder_state* const state =

@@ -114,7 +114,8 @@ constexpr auto DISTANCE_STEP_SYMBOLS = [] {
     std::array<uint8_t, DISTANCE_STEPS> out{};
     unsigned n = 0;
     for (unsigned d = 0; d + 1 < format::DISTANCE_SYMBOLS; ++d)
-        if (format::DISTANCE_CODE_LENGTH[d] != format::DISTANCE_CODE_LENGTH[d + 1]) out[n++] = d + 1;
+        if (format::DISTANCE_CODE_LENGTH[d] != format::DISTANCE_CODE_LENGTH[d + 1])
+            out[n++] = static_cast<uint8_t>(d + 1);
     return out;
 }();
 

@@ -1,39 +1,32 @@
-#include "packed_stream.hpp"
-
-namespace packed {
-
-const char* status_text(status s) {
-    switch (s) {
-        case status::ok:
-            return "ok";
-        case status::invalid_parameters:
-            return "invalid parameters: literal mode, dictionary size or level not supported, or a null "
-                   "pointer";
-        case status::bad_header:
-            return "damaged stream: bad header";
-        case status::distance_too_far:
-            return "damaged stream: a copy reaches before the start of the data";
-        case status::input_ended:
-            return "input ended before the end marker";
-        case status::output_failed:
-            return "output could not be written";
-        case status::output_too_small:
-            return "output does not fit in the space given";
-        case status::out_of_memory:
-            return "out of memory for the work area";
-        case status::input_failed:
-            return "input could not be read";
-        case status::needs_input:
-            return "more input needed";
-        case status::needs_room:
-            return "more output room needed";
-    }
-    return "unknown status";
-}
-
-}  // namespace packed
+// The status texts, for the C interface and the inline C++ one alike.
+#include "packed_stream.h"
 
 extern "C" const char* packed_status_text(int status) {
-    if (status < PACKED_OK || status > PACKED_NEEDS_ROOM) return "unknown status";
-    return packed::status_text(static_cast<packed::status>(status));
+    switch (status) {
+        case PACKED_OK:
+            return "ok";
+        case PACKED_INVALID_PARAMETERS:
+            return "invalid parameters: literal mode, dictionary size or level not supported, or a null "
+                   "pointer";
+        case PACKED_BAD_HEADER:
+            return "damaged stream: bad header";
+        case PACKED_DISTANCE_TOO_FAR:
+            return "damaged stream: a copy reaches before the start of the data";
+        case PACKED_INPUT_ENDED:
+            return "input ended before the end marker";
+        case PACKED_OUTPUT_FAILED:
+            return "output could not be written";
+        case PACKED_OUTPUT_TOO_SMALL:
+            return "output does not fit in the space given";
+        case PACKED_OUT_OF_MEMORY:
+            return "out of memory for the work area";
+        case PACKED_INPUT_FAILED:
+            return "input could not be read";
+        case PACKED_NEEDS_INPUT:
+            return "more input needed";
+        case PACKED_NEEDS_ROOM:
+            return "more output room needed";
+        default:
+            return "unknown status";
+    }
 }

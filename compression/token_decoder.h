@@ -181,8 +181,8 @@ inline token_result decode_literal(bit_reader& in, uint8_t* out, std::size_t& po
     if constexpr (CODED) {
         unsigned e = LITERAL_TABLES.first[in.peek(1, LITERAL_FIRST_BITS)];
         if ((e & LITERAL_LINK) != 0) [[unlikely]]
-            e = LITERAL_TABLES
-                    .second[(e & ~LITERAL_LINK) + in.peek(1 + LITERAL_FIRST_BITS, LITERAL_SECOND_BITS)];
+            e = LITERAL_TABLES.second[(e & ~unsigned{LITERAL_LINK}) +
+                                      in.peek(1 + LITERAL_FIRST_BITS, LITERAL_SECOND_BITS)];
         token_bits = 1 + (e >> 8);
         byte = static_cast<uint8_t>(e);
     }

@@ -26,7 +26,10 @@
 
 #include "packed_stream_build.h"
 
-#if defined(_WIN32) && PACKED_STREAM_SHARED
+/* On Windows the functions come from the DLL unless the program links the
+ * static library, whose CMake target and packed_stream_static.pc define
+ * PACKED_STREAM_STATIC. */
+#if defined(_WIN32) && !defined(PACKED_STREAM_STATIC)
 #if defined(PACKED_STREAM_BUILDING)
 #define PACKED_API __declspec(dllexport)
 #else
@@ -71,6 +74,13 @@ PACKED_API const char* packed_status_text(int status);
  * the version of this header; packed_version() that of the library linked
  * in. The same major version keeps source and binary compatibility. */
 PACKED_API const char* packed_version(void);
+
+/* The same as a number, MAJOR * 10000 + MINOR * 100 + PATCH (20000 for
+ * 2.0.0), for comparisons: PACKED_STREAM_VERSION_NUMBER of this header, and
+ * packed_version_number() of the library linked in. */
+#define PACKED_STREAM_VERSION_NUMBER \
+    (PACKED_STREAM_VERSION_MAJOR * 10000 + PACKED_STREAM_VERSION_MINOR * 100 + PACKED_STREAM_VERSION_PATCH)
+PACKED_API unsigned packed_version_number(void);
 
 /* Literal modes: binary (plain 8-bit literals) suits pictures, coded (a
  * fixed literal code) suits text. */

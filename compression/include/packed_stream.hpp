@@ -2,19 +2,37 @@
 // caller-supplied source and sink callbacks, with all state in a
 // caller-supplied work area, and whole-buffer helpers over them.
 //
+// Everything here is inline code over the C interface (packed_stream.h,
+// included here): the library itself exports C functions only, so a C++
+// program may be built with any compiler, standard library and exception
+// setting. It needs C++17; std::span overloads are added where the standard
+// library has std::span.
+//
 // The callback operations never allocate. They read their input only
 // through the source, call source and sink as often as they like with chunk
 // sizes of their own choosing, and have delivered all of their output, in
 // order, through the sink before they return. There is no global state: any
-// number of threads may run them at once, each with its own work area. The
-// C interface (packed_stream.h, included here) adds the buffer functions,
-// the size bound and the version.
+// number of threads may run them at once, each with its own work area.
 #pragma once
+
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#error "packed_stream.hpp needs C++17 or later; C and older C++ use packed_stream.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
+#if defined(__has_include)
+#if __has_include(<version>)
+#include <version>
+#endif
+#endif
+#if defined(__cpp_lib_span)
+#include <span>
+#endif
 
 #include "packed_stream.h"
 
@@ -49,42 +67,21 @@ constexpr bool is_damaged(status s) {
 }
 
 // A short, lower-case description for messages ("input ended before the end marker").
-PACKED_API const char* status_text(status s);
+inline const char* status_text(status s) {
+    return packed_status_text(static_cast<int>(s));
+}
 
 // Literal modes and dictionary sizes as the caller passes them.
 inline constexpr uint16_t LITERALS_BINARY = PACKED_LITERALS_BINARY;
 inline constexpr uint16_t LITERALS_CODED = PACKED_LITERALS_CODED;
 inline constexpr uint16_t DEFAULT_DICTIONARY_SIZE = PACKED_DEFAULT_DICTIONARY_SIZE;
 
-// Work area sizes. Any alignment of the work area pointer is accepted. Each
-// is tied to the layout it holds by a static_assert beside that layout.
+// Work area sizes of this header's version (see packed_compress_work_bytes
+// for a library that may be newer). Any alignment of the work area pointer
+// is accepted. Each is tied to the layout it holds by a static_assert
+// beside that layout.
 inline constexpr std::size_t COMPRESS_WORK_BYTES = PACKED_COMPRESS_WORK_BYTES;
 inline constexpr std::size_t DECOMPRESS_WORK_BYTES = PACKED_DECOMPRESS_WORK_BYTES;
-
-// The plain callback form, for callers that keep their state in file-level
-// variables. A source copies up to *count bytes into buffer, stores the number
-// delivered into *count and returns it; 0 means end of input, and
-// PACKED_READ_FAILED a failure (the operation returns status::input_failed).
-// A sink takes all *count bytes in buffer.
-using source_callback = uint16_t (*)(uint8_t* buffer, uint16_t* count);
-using sink_callback = void (*)(uint8_t* buffer, uint16_t* count);
-
-PACKED_API status compress(source_callback source, sink_callback sink, void* work_area,
-                           const uint16_t* literal_mode, const uint16_t* dictionary_size);
-PACKED_API status decompress(source_callback source, sink_callback sink, void* work_area);
-
-// The context form, for callers that need state of their own (the kit, tests).
-// A sink may refuse its bytes by returning false: the operation then stops
-// and returns status::output_failed. A source reports a failed read by
-// returning PACKED_READ_FAILED: status::input_failed.
-struct byte_source {
-    uint16_t (*read)(void* context, uint8_t* buffer, uint16_t* count);
-    void* context;
-};
-struct byte_sink {
-    bool (*write)(void* context, const uint8_t* buffer, uint16_t count);
-    void* context;
-};
 
 // Encoder effort. DEFAULT_LEVEL is what the tool writes; MAX_LEVEL writes
 // the shortest stream the format allows, except after a repeated pattern
@@ -94,9 +91,115 @@ inline constexpr int MIN_LEVEL = PACKED_MIN_LEVEL;
 inline constexpr int MAX_LEVEL = PACKED_MAX_LEVEL;
 inline constexpr int DEFAULT_LEVEL = PACKED_DEFAULT_LEVEL;
 
-PACKED_API status compress(const byte_source& source, const byte_sink& sink, void* work_area,
-                           uint16_t literal_mode, uint16_t dictionary_size, int level = DEFAULT_LEVEL);
-PACKED_API status decompress(const byte_source& source, const byte_sink& sink, void* work_area);
+// The context form, for callers that need state of their own (the kit, tests).
+// A source copies up to *count bytes into buffer, stores the number delivered
+// into *count and returns it; 0 means end of input, and PACKED_READ_FAILED a
+// failed read (the operation then returns status::input_failed). A sink may
+// refuse its bytes by returning false: the operation then stops and returns
+// status::output_failed.
+struct byte_source {
+    uint16_t (*read)(void* context, uint8_t* buffer, uint16_t* count);
+    void* context;
+};
+struct byte_sink {
+    bool (*write)(void* context, const uint8_t* buffer, uint16_t count);
+    void* context;
+};
+
+// The plain callback form, for callers that keep their state in file-level
+// variables. The source as above; a sink takes all *count bytes in buffer.
+using source_callback = uint16_t (*)(uint8_t* buffer, uint16_t* count);
+using sink_callback = void (*)(uint8_t* buffer, uint16_t* count);
+
+// Adapters from the C++ callbacks to the C ones; not for callers.
+namespace adapters {
+
+inline int write_sink(void* context, const uint8_t* buffer, uint16_t count) {
+    const byte_sink& sink = *static_cast<const byte_sink*>(context);
+    return sink.write(sink.context, buffer, count) ? 1 : 0;
+}
+
+inline uint16_t read_plain(void* context, uint8_t* buffer, uint16_t* count) {
+    return (*static_cast<const source_callback*>(context))(buffer, count);
+}
+
+// The plain sink takes a mutable pointer for historical reasons; it only
+// reads the bytes, and it cannot refuse them.
+inline int write_plain(void* context, const uint8_t* buffer, uint16_t count) {
+    (*static_cast<const sink_callback*>(context))(const_cast<uint8_t*>(buffer), &count);
+    return 1;
+}
+
+struct memory_reader {
+    const uint8_t* next;
+    std::size_t left;
+    uint16_t chunk;
+};
+
+inline uint16_t read_memory(void* context, uint8_t* buffer, uint16_t* count) {
+    memory_reader& r = *static_cast<memory_reader*>(context);
+    std::size_t n = r.left;
+    if (n > *count) n = *count;
+    if (n > r.chunk) n = r.chunk;
+    if (n != 0) std::memcpy(buffer, r.next, n);
+    r.next += n;
+    r.left -= n;
+    *count = static_cast<uint16_t>(n);
+    return *count;
+}
+
+struct capped_output {
+    std::vector<uint8_t>* bytes;
+    std::size_t cap;
+    bool over_cap;
+};
+
+// Takes what fits under the cap; a chunk that does not fit whole is refused
+// after its first bytes, so the result is the same whatever the chunking.
+inline bool append_capped(void* context, const uint8_t* buffer, uint16_t count) {
+    capped_output& out = *static_cast<capped_output*>(context);
+    const std::size_t room = out.cap - out.bytes->size();
+    out.over_cap = count > room;
+    const std::size_t taken = out.over_cap ? room : count;
+    out.bytes->insert(out.bytes->end(), buffer, buffer + taken);
+    return !out.over_cap;
+}
+
+// A chunk of 0 would read as the end of the input at once; take it as 1.
+inline uint16_t usable_chunk(uint16_t source_chunk) {
+    return source_chunk == 0 ? uint16_t{1} : source_chunk;
+}
+
+}  // namespace adapters
+
+inline status compress(const byte_source& source, const byte_sink& sink, void* work_area,
+                       uint16_t literal_mode, uint16_t dictionary_size, int level = DEFAULT_LEVEL) {
+    if (sink.write == nullptr) return status::invalid_parameters;
+    return static_cast<status>(packed_compress(source.read, source.context, adapters::write_sink,
+                                               const_cast<byte_sink*>(&sink), work_area, literal_mode,
+                                               dictionary_size, level));
+}
+
+inline status decompress(const byte_source& source, const byte_sink& sink, void* work_area) {
+    if (sink.write == nullptr) return status::invalid_parameters;
+    return static_cast<status>(packed_decompress(source.read, source.context, adapters::write_sink,
+                                                 const_cast<byte_sink*>(&sink), work_area));
+}
+
+// The plain form at the default level.
+inline status compress(source_callback source, sink_callback sink, void* work_area,
+                       const uint16_t* literal_mode, const uint16_t* dictionary_size) {
+    if (source == nullptr || sink == nullptr || literal_mode == nullptr || dictionary_size == nullptr)
+        return status::invalid_parameters;
+    return static_cast<status>(packed_compress(adapters::read_plain, &source, adapters::write_plain, &sink,
+                                               work_area, *literal_mode, *dictionary_size, DEFAULT_LEVEL));
+}
+
+inline status decompress(source_callback source, sink_callback sink, void* work_area) {
+    if (source == nullptr || sink == nullptr) return status::invalid_parameters;
+    return static_cast<status>(
+        packed_decompress(adapters::read_plain, &source, adapters::write_plain, &sink, work_area));
+}
 
 // In-memory convenience over the context form; these allocate (the work
 // area and the result) and may throw std::bad_alloc.
@@ -105,15 +208,82 @@ struct result {
     std::vector<uint8_t> bytes;  // on failure: everything produced before it
 };
 
-// source_chunk bounds how many bytes the source hands over per call (tests
-// use it to prove the result does not depend on chunking).
-PACKED_API result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode = LITERALS_BINARY,
-                                 uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE,
-                                 int level = DEFAULT_LEVEL, uint16_t source_chunk = UINT16_MAX);
+namespace adapters {
+
+inline result compress_memory(const uint8_t* input, std::size_t input_bytes, uint16_t literal_mode,
+                              uint16_t dictionary_size, int level, uint16_t source_chunk) {
+    result r;
+    memory_reader reader{input, input_bytes, usable_chunk(source_chunk)};
+    // The size the library linked in needs, which may be newer than this header.
+    const std::unique_ptr<uint8_t[]> work(new uint8_t[packed_compress_work_bytes()]);
+    capped_output out{&r.bytes, SIZE_MAX, false};
+    r.code = compress(byte_source{read_memory, &reader}, byte_sink{append_capped, &out}, work.get(),
+                      literal_mode, dictionary_size, level);
+    return r;
+}
+
+inline result decompress_memory(const uint8_t* input, std::size_t input_bytes, std::size_t max_output,
+                                uint16_t source_chunk) {
+    result r;
+    memory_reader reader{input, input_bytes, usable_chunk(source_chunk)};
+    const std::unique_ptr<uint8_t[]> work(new uint8_t[packed_decompress_work_bytes()]);
+    capped_output out{&r.bytes, max_output, false};
+    r.code = decompress(byte_source{read_memory, &reader}, byte_sink{append_capped, &out}, work.get());
+    if (r.code == status::output_failed && out.over_cap) r.code = status::output_too_small;
+    return r;
+}
+
+// Bytes given as a pointer: a template, so that a braced list ({} or
+// {data, size}) goes to the std::span or std::vector overload.
+template <class Byte>
+using if_byte = std::enable_if_t<std::is_same_v<Byte, uint8_t>, int>;
+
+}  // namespace adapters
+
+// The input as std::span where the standard library has it, as a
+// std::vector where it does not, or as a pointer and a size. source_chunk
+// bounds how many bytes the source hands over per call (tests use it to
+// prove the result does not depend on chunking).
+#if defined(__cpp_lib_span)
+inline result compress_bytes(std::span<const uint8_t> input, uint16_t literal_mode = LITERALS_BINARY,
+                             uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE, int level = DEFAULT_LEVEL,
+                             uint16_t source_chunk = UINT16_MAX) {
+    return adapters::compress_memory(input.data(), input.size(), literal_mode, dictionary_size, level,
+                                     source_chunk);
+}
+#else
+inline result compress_bytes(const std::vector<uint8_t>& input, uint16_t literal_mode = LITERALS_BINARY,
+                             uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE, int level = DEFAULT_LEVEL,
+                             uint16_t source_chunk = UINT16_MAX) {
+    return adapters::compress_memory(input.data(), input.size(), literal_mode, dictionary_size, level,
+                                     source_chunk);
+}
+#endif
+template <class Byte, adapters::if_byte<Byte> = 0>
+result compress_bytes(const Byte* input, std::size_t input_bytes, uint16_t literal_mode = LITERALS_BINARY,
+                      uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE, int level = DEFAULT_LEVEL,
+                      uint16_t source_chunk = UINT16_MAX) {
+    return adapters::compress_memory(input, input_bytes, literal_mode, dictionary_size, level, source_chunk);
+}
+
 // A stream may expand some 188-fold: output beyond max_output bytes stops
 // the decoding with status::output_too_small, `bytes` then holding the
 // first max_output bytes.
-PACKED_API result decompress_bytes(std::span<const uint8_t> input, std::size_t max_output = SIZE_MAX,
-                                   uint16_t source_chunk = UINT16_MAX);
+#if defined(__cpp_lib_span)
+inline result decompress_bytes(std::span<const uint8_t> input, std::size_t max_output = SIZE_MAX,
+                               uint16_t source_chunk = UINT16_MAX) {
+    return adapters::decompress_memory(input.data(), input.size(), max_output, source_chunk);
+}
+#else
+inline result decompress_bytes(const std::vector<uint8_t>& input, std::size_t max_output = SIZE_MAX,
+                               uint16_t source_chunk = UINT16_MAX) {
+    return adapters::decompress_memory(input.data(), input.size(), max_output, source_chunk);
+}
+#endif
+template <class Byte, adapters::if_byte<Byte> = 0>
+result decompress_bytes(const Byte* input, std::size_t input_bytes, std::size_t max_output = SIZE_MAX,
+                        uint16_t source_chunk = UINT16_MAX) {
+    return adapters::decompress_memory(input, input_bytes, max_output, source_chunk);
+}
 
 }  // namespace packed

@@ -295,6 +295,12 @@ TEST(version, of_the_library_is_that_of_its_header) {
     EXPECT_EQ(packed_decompress_work_bytes(), std::size_t{PACKED_DECOMPRESS_WORK_BYTES});
     EXPECT_EQ(packed_encoder_work_bytes(), std::size_t{PACKED_ENCODER_WORK_BYTES});
     EXPECT_EQ(packed_decoder_work_bytes(), std::size_t{PACKED_DECODER_WORK_BYTES});
+    // The number reads back as the version: two decimal digits each for minor and patch.
+    const unsigned number = packed_version_number();
+    EXPECT_EQ(number, unsigned{PACKED_STREAM_VERSION_NUMBER});
+    EXPECT_EQ(std::to_string(number / 10000) + "." + std::to_string(number / 100 % 100) + "." +
+                  std::to_string(number % 100),
+              PACKED_STREAM_VERSION);
 }
 
 }  // namespace

@@ -33,11 +33,17 @@ bool append(void* context, const uint8_t* buffer, uint16_t count) {
 int main() {
     std::vector<uint8_t> input(40000);
     for (std::size_t i = 0; i < input.size(); ++i)
-        input[i] = static_cast<uint8_t>("stadium "[i % 8] + i / 5000);
+        input[i] = static_cast<uint8_t>(static_cast<unsigned char>("stadium "[i % 8]) + i / 5000);
 
     const packed::result packed_input = packed::compress_bytes(input, packed::LITERALS_CODED);
     const packed::result back = packed::decompress_bytes(packed_input.bytes, input.size());
-    if (packed_input.code != packed::status::ok || back.code != packed::status::ok || back.bytes != input) {
+    // The pointer and size overloads, which every standard has, give the same.
+    const packed::result from_pointer =
+        packed::compress_bytes(input.data(), input.size(), packed::LITERALS_CODED);
+    const packed::result back_from_pointer =
+        packed::decompress_bytes(packed_input.bytes.data(), packed_input.bytes.size(), input.size());
+    if (packed_input.code != packed::status::ok || back.code != packed::status::ok || back.bytes != input ||
+        from_pointer.bytes != packed_input.bytes || back_from_pointer.bytes != input) {
         std::fprintf(stderr, "in-memory round trip failed: %s\n", packed::status_text(back.code));
         return 1;
     }
