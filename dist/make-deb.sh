@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes stadium-tools_VERSION_amd64.deb from the shared and static builds
-# installed under ROOT (/usr inside): the tools, the library of both kinds
+# Makes stadium-tools_VERSION_amd64.deb from the build installed under
+# ROOT (/usr inside): the tools, the library of both kinds
 # with its headers, CMake package and pkg-config files, the manual pages,
 # the copyright and a Debian changelog. Dependencies come from
 # dpkg-shlibdeps.

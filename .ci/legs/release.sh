@@ -161,7 +161,9 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$'
 lib=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for file in /usr/bin/stadium-prep /usr/bin/stadium-kit /usr/include/packed_stream.h /usr/include/packed_stream.hpp \
             "$lib/libpacked_stream.a" "$lib/libpacked_stream.so" "$lib/cmake/PackedStream/PackedStreamConfig.cmake" \
-            "$lib/pkgconfig/packed_stream.pc" /usr/share/man/man1/stadium-kit.1.gz /usr/share/man/man1/stadium-prep.1.gz \
+            "$lib/pkgconfig/packed_stream.pc" "$lib/pkgconfig/packed_stream_static.pc" \
+            "$lib/cmake/PackedStream/PackedStream-shared-targets.cmake" \
+            "$lib/cmake/PackedStream/PackedStream-static-targets.cmake" /usr/share/man/man1/stadium-kit.1.gz /usr/share/man/man1/stadium-prep.1.gz \
             /usr/share/doc/$package/copyright /usr/share/doc/$package/changelog.gz; do
   grep -qxF "$file" "$work/deb.list" || fail "the package lacks $file"
 done
@@ -187,12 +189,27 @@ man -w stadium-kit stadium-prep >/dev/null || fail "man -w does not find the man
 for binary in /usr/bin/stadium-prep /usr/bin/stadium-kit "$lib"/libpacked_stream.so.*.*; do
   ! readelf -d "$binary" | grep -qE '\((RPATH|RUNPATH)\)' || fail "$binary has a run path"
 done
-cc -std=c99 -Wall -Wextra -Wpedantic -Werror tests/consumer/round_trip.c $(pkg-config --cflags --libs packed_stream) \
-  -o "$work/round_trip"
-"$work/round_trip"
-grep -qE 'libpacked_stream\.so\.[0-9]+ => /' <<<"$(ldd "$work/round_trip")" || fail "the program does not load the package's library"
+# Each kind through pkg-config, and through the CMake package, from a C
+# program: the shared one loads the package's library, the static one none.
+for kind in shared static; do
+  name=packed_stream
+  [[ $kind == static ]] && name=packed_stream_static
+  read -ra flags <<<"$(pkg-config --cflags --libs "$name")"
+  cc -std=c99 -Wall -Wextra -Wpedantic -Werror tests/consumer/round_trip.c "${flags[@]}" -o "$work/round_trip_$kind"
+  cmake -S tests/consumer/find_package -B "$work/find_$kind" -G Ninja -DCONSUMER_LANGUAGES=C \
+    -DCONSUMER_TARGET="packed_stream_$kind" >"$work/find.log" 2>&1 &&
+    cmake --build "$work/find_$kind" >>"$work/find.log" 2>&1 || { cat "$work/find.log" >&2; fail "find_package, $kind"; }
+  for program in "$work/round_trip_$kind" "$work/find_$kind/round_trip_c"; do
+    "$program" >/dev/null
+    loads=no
+    grep -qE 'libpacked_stream\.so\.[0-9]+ => /' <<<"$(ldd "$program")" && loads=yes
+    [[ $kind == shared && $loads == yes || $kind == static && $loads == no ]] ||
+      fail "$program, $kind, loads the shared library: $loads"
+  done
+done
 (cd "$work/linux" && stadium-kit check game >/dev/null) || fail "the package's stadium-kit cannot check the walkthrough"
-echo "  installed: $(stadium-kit --version), manual pages, a C program through pkg-config packed_stream"
+echo "  installed: $(stadium-kit --version), manual pages; C programs through pkg-config packed_stream and" \
+     "packed_stream_static and through find_package(PackedStream), each kind"
 dpkg -P "$package" >/dev/null
 installed=no
 while read -r path; do
