@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/goal_report.h"
-#include "bench/inputs.h"
 #include "bench/reference/exact_optimum.h"
-#include "bench/tool_calls.h"
+#include "goal_report.h"
+#include "inputs.h"
 #include "packed_stream.hpp"
+#include "tool_calls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/goal_report.h"
+#include "goal_report.h"
 
 #include <algorithm>
 

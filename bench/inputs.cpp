@@ -1,12 +1,12 @@
-#include "bench/inputs.h"
+#include "inputs.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
-#include "bench/picture.h"
 #include "demo_art/demo_picture.h"
 #include "demo_art/plain_stadiums.h"
+#include "picture.h"
 #include "stadium_files/geometry.h"
 
 #ifndef STADIUM_SOURCE_DIR

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/picture.h"
+#include "picture.h"
 
 namespace bench {
 

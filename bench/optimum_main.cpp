@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/inputs.h"
 #include "bench/reference/exact_optimum.h"
+#include "inputs.h"
 #include "packed_stream.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/inputs.h"
+#include "inputs.h"
 #include "packed_stream.hpp"
 
 int main(int argc, char** argv) {

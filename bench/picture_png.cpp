@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "bench/picture.h"
+#include "picture.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "bench/picture.h"
+#include "picture.h"
 #include "stadium_files/view_cutter.h"
 
 namespace bench {

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/inputs.h"
-#include "bench/tool_calls.h"
 #include "compression/token_decoder.h"
+#include "inputs.h"
 #include "packed_stream.hpp"
+#include "tool_calls.h"
 
 namespace {
 

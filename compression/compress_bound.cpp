@@ -26,8 +26,7 @@ constexpr unsigned copy_bits_per_byte_bound() {
     unsigned worst_bits = 0;
     unsigned worst_length = 1;
     for (const auto& s : format::LENGTH_TABLE) {
-        const unsigned low_bits =
-            s.base == format::SHORT_COPY_LENGTH ? format::SHORT_COPY_LOW_BITS : format::MAX_DICTIONARY_CODE;
+        const unsigned low_bits = format::distance_low_bits(s.base, format::MAX_DICTIONARY_CODE);
         const unsigned bits = 1u + s.code_length + s.extra_bits + format::MAX_DISTANCE_CODE_BITS + low_bits;
         // A symbol's copies all cost the same bits, so its shortest is its dearest per byte.
         if (bits * worst_length > worst_bits * s.base) {

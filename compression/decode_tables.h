@@ -97,6 +97,12 @@ inline constexpr unsigned DISTANCE_ROWS = 1 + format::MAX_DICTIONARY_CODE - form
 constexpr unsigned distance_row_low_bits(unsigned row) {
     return row == 0 ? format::SHORT_COPY_LOW_BITS : format::MIN_DICTIONARY_CODE + row - 1;
 }
+// The row of a copy of this length, as format::distance_low_bits gives its low bits.
+constexpr unsigned distance_row(unsigned length, unsigned dictionary_code) {
+    const unsigned low_bits = format::distance_low_bits(length, dictionary_code);
+    return low_bits == format::SHORT_COPY_LOW_BITS ? 0 : 1 + low_bits - format::MIN_DICTIONARY_CODE;
+}
+static_assert(format::SHORT_COPY_LOW_BITS < format::MIN_DICTIONARY_CODE, "row 0 is the short copies' alone");
 
 inline constexpr auto DISTANCE_TABLES = [] {
     std::array<std::array<distance_entry, DISTANCE_TABLE.size()>, DISTANCE_ROWS> t{};
@@ -133,7 +139,7 @@ inline constexpr auto LENGTH_TABLES = [] {
         for (unsigned i = 0; i < tables[d].size(); ++i) {
             const code_entry code = symbols[i >> 1];
             const auto& s = format::LENGTH_TABLE[code.symbol];
-            const unsigned row = s.base == format::SHORT_COPY_LENGTH ? 0 : 1 + d;
+            const unsigned row = distance_row(s.base, format::MIN_DICTIONARY_CODE + d);
             tables[d][i] = {s.base,
                             static_cast<uint8_t>((1u << s.extra_bits) - 1),
                             static_cast<uint8_t>(1 + code.bits),

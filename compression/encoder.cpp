@@ -16,6 +16,10 @@ namespace {
 
 using namespace encoder;
 
+// The sizes the header promises are the format's.
+static_assert(format::dictionary_bytes(format::MIN_DICTIONARY_CODE) == MIN_DICTIONARY_SIZE &&
+              format::MAX_DICTIONARY_BYTES == MAX_DICTIONARY_SIZE);
+
 bool dictionary_code_of(uint16_t size, uint8_t& code) {
     for (unsigned c = format::MIN_DICTIONARY_CODE; c <= format::MAX_DICTIONARY_CODE; ++c)
         if (size == format::dictionary_bytes(c)) {
@@ -59,11 +63,10 @@ encoder_state* encoder::encoder_begin(void* work_area, const byte_source& source
     result = status::ok;
 
     encoder_state& s = *place_state(work_area);
-    s.window = {s.input, 0, 0, dictionary_size};
+    s.window = {s.input, 0, 0, dictionary_size, dictionary_code};
     s.position = 0;
     s.input_done = false;
     s.coded_literals = literal_mode == LITERALS_CODED;
-    s.dictionary_code = dictionary_code;
     s.level = LEVELS[level - MIN_LEVEL];
     s.source = source;
     s.sink = sink;

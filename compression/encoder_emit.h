@@ -15,12 +15,13 @@ inline void emit_literal(encoder_state& s, uint8_t byte) {
 
 inline void emit_copy(encoder_state& s, unsigned length, unsigned distance) {
     put_field(s.writer, LENGTH_FIELDS[length]);
-    put_field(s.writer, distance_field(distance, format::distance_low_bits(length, s.dictionary_code)));
+    put_field(s.writer,
+              distance_field(distance, format::distance_low_bits(length, s.window.dictionary_code)));
 }
 
 inline unsigned copy_cost(const encoder_state& s, unsigned length, unsigned distance) {
     return LENGTH_FIELDS[length].count +
-           distance_cost(distance, format::distance_low_bits(length, s.dictionary_code));
+           distance_cost(distance, format::distance_low_bits(length, s.window.dictionary_code));
 }
 
 inline unsigned literal_cost(const encoder_state& s, uint8_t byte) {

@@ -73,7 +73,6 @@ struct encoder_state {
     uint32_t position;  // next input position to encode, an index into input
     bool input_done;    // the source has returned 0
     bool coded_literals;
-    uint8_t dictionary_code;
     uint8_t fold_byte;
     level_params level;
     uint16_t fold_at;

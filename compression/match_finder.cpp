@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "compression/byte_order.h"
@@ -97,9 +96,9 @@ namespace {
 
 namespace {
 
-// The low bits of a long copy's distance: the dictionary code.
+// The low bits of a long copy's distance.
 inline unsigned long_low_bits(const search_window& w) {
-    return static_cast<unsigned>(std::countr_zero(w.dictionary)) - 6;
+    return format::distance_low_bits(format::MIN_COPY_LENGTH + 1, w.dictionary_code);
 }
 
 // The distances at which a long copy's distance code gets longer, for

@@ -63,6 +63,8 @@ struct search_window {
     uint32_t filled;       // bytes held
     uint32_t base;         // absolute input position of bytes[0] (mod 2^32)
     unsigned dictionary;   // largest distance of a copy of length 3 or more
+    // The header's dictionary code: the low distance bits of those copies.
+    unsigned dictionary_code;
 };
 
 void finder_reset(match_finder& f);

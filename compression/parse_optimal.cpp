@@ -39,7 +39,8 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
 
     // Held in locals: the calls below could otherwise make the compiler
     // reload them from the state at every position.
-    const unsigned long_low_bits = s.dictionary_code;
+    const unsigned long_low_bits =
+        format::distance_low_bits(format::MIN_COPY_LENGTH + 1, s.window.dictionary_code);
     const level_params level = s.level;
     const uint8_t* const literal_bits = LITERAL_COST[CODED].data();
     const uint8_t* const input = s.input;

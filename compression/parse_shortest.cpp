@@ -120,7 +120,8 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
     if (edge < lowest + LONGEST) return 0;
     const unsigned most = (edge - lowest) / LONGEST;
     const unsigned least = pending ? (edge - s.fold_at + LONGEST - 1) / LONGEST : 1;
-    const unsigned rise = LENGTH_COST[LONGEST] + distance_cost(1, s.dictionary_code);
+    const unsigned rise =
+        LENGTH_COST[LONGEST] + distance_cost(1, format::distance_low_bits(LONGEST, s.window.dictionary_code));
     const unsigned room = MAX_FOLDED_COPIES - s.folded_copies;
     for (unsigned folded = std::min(most, room); folded >= least && folded + 2 >= most; --folded) {
         const unsigned step = folded * LONGEST;
@@ -152,7 +153,9 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
 // returned are on the path every open path shares.
 unsigned within_block_bits(const encoder_state& s, unsigned last) {
     const parse_nodes& n = s.nodes;
-    const unsigned rise = LENGTH_COST[format::MAX_COPY_LENGTH] + distance_cost(1, s.dictionary_code);
+    const unsigned rise =
+        LENGTH_COST[format::MAX_COPY_LENGTH] +
+        distance_cost(1, format::distance_low_bits(format::MAX_COPY_LENGTH, s.window.dictionary_code));
     if (s.folded_copies == 0 || last <= s.fold_at ||
         n.cost[last] + s.folded_copies * rise <= MAX_BLOCK_TOKEN_BITS)
         return last;
@@ -223,7 +226,8 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
     parse_nodes& nodes = s.nodes;
     // Held in locals: the calls below could otherwise make the compiler
     // reload them from the state at every position.
-    const unsigned long_low_bits = s.dictionary_code;
+    const unsigned long_low_bits =
+        format::distance_low_bits(format::MIN_COPY_LENGTH + 1, s.window.dictionary_code);
     const level_params level = s.level;
     const uint8_t* const literal_bits = LITERAL_COST[s.coded_literals].data();
     const uint8_t* const input = s.input;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fuzz/scratch_dir.h"
+#include "scratch_dir.h"
 #include "stadium_files/geometry.h"
 #include "stadium_prep/panorama_band.h"
 #include "tests/support/reference_decoder.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
+#include "fuzz_input.h"
 #include "stadium_files/geometry.h"
 #include "stadium_prep/panorama_band.h"
 

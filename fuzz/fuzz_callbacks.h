@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
+#include "fuzz_input.h"
 #include "packed_stream.hpp"
 
 namespace fuzz {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/scratch_dir.h"
 #include "platform/dos_path.h"
+#include "scratch_dir.h"
 #include "stadium_files/stadium_name.h"
 #include "stadium_prep/panorama_band.h"
 #include "tests/support/stream_builder.h"

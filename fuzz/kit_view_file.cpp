@@ -5,8 +5,8 @@
 // views are what the chunks decode to.
 #include <string>
 
-#include "fuzz/fuzz_input.h"
-#include "kit/view_file.h"
+#include "fuzz_input.h"
+#include "pictures/view_file_check.h"
 #include "stadium_files/view_file_layout.h"
 #include "tests/support/reference_decoder.h"
 
@@ -31,7 +31,7 @@ std::string reference_check(std::span<const uint8_t> file, std::vector<uint8_t> 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const auto report = kit::check_view_file({data, size}, true);
+    const auto report = pictures::check_view_file({data, size}, true);
     std::vector<uint8_t> views[VIEW_COUNT];
     const std::string expected = reference_check({data, size}, views);
     fuzz::check(report.fault.empty() == expected.empty(),

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz/fuzz_callbacks.h"
-#include "fuzz/fuzz_input.h"
+#include "fuzz_callbacks.h"
+#include "fuzz_input.h"
 #include "packed_stream.h"
 #include "packed_stream.hpp"
 #include "tests/support/reference_decoder.h"

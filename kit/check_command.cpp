@@ -7,12 +7,13 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
-#include "kit/png_io.h"
 #include "kit/stadium_lookup.h"
-#include "kit/view_file.h"
+#include "kit/view_sizes.h"
+#include "kit_io/file_io.h"
+#include "pictures/png_io.h"
+#include "pictures/view_file_check.h"
 
 namespace kit {
 
@@ -27,25 +28,27 @@ constexpr std::string_view USAGE =
     "Verifies a stadium view file: its length against the size trailer, and that\n"
     "each of the seven chunks is one complete packed stream of exactly 64,000\n"
     "bytes with nothing after it. Prints a table of the chunks when the file is\n"
-    "sound; otherwise names the first fault and exits with status 1. Given\n"
-    "another kind of file (a PNG picture, a stadium master file, a palette, the\n"
-    "game state file), says what it is and which command reads it, and exits\n"
-    "with status 1.\n"
+    "sound, each view's packed size also as a share of the 65,535 bytes a view\n"
+    "may take (as preview shows it); otherwise names the first fault and exits\n"
+    "with status 1. Given another kind of file (a PNG picture, a stadium master\n"
+    "file, a palette, the game state file), says what it is and which command\n"
+    "reads it, and exits with status 1.\n"
     "\n"
     "Given a game directory, first shows the stadium that its game.tmp selects\n"
     "and the master file and palette found for it (exit status 1 when there is\n"
     "no master file), then checks stadiums/stadium.cpd inside it.\n";
 
-void print_table(const view_file_report& report) {
-    std::printf("view  offset  packed size  ratio\n");
+// Each view's size against what a view may take, as preview shows it.
+void print_table(const pictures::view_file_report& report) {
+    std::printf("view  offset  packed size  %s\n", view_limit_heading().c_str());
     uint32_t total = 0;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
         const view_chunk& c = report.chunks[v];
         total += c.packed_size;
-        std::printf("%4u  %6u  %11u  %5.1f%%\n", v, c.offset, c.packed_size,
-                    100.0 * c.packed_size / VIEW_BYTES);
+        std::printf("%4u  %6u  %11s  %s\n", v, c.offset, with_commas(c.packed_size).c_str(),
+                    share_of_view_limit(c.packed_size).c_str());
     }
-    std::printf(" all  %6s  %11u  %5.1f%%\n", "", total, 100.0 * total / (VIEW_COUNT * VIEW_BYTES));
+    std::printf(" all  %6s  %11s\n", "", with_commas(total).c_str());
 }
 
 // The stadium part of a game directory's check. Returns false when the
@@ -75,7 +78,7 @@ int check_command(arguments args) {
 
     // Read as much as the largest picture so that a PNG can be recognised.
     std::vector<uint8_t> file;
-    if (std::string error = read_file(path->string(), MAX_PNG_FILE_BYTES, file); !error.empty())
+    if (std::string error = read_file(path->string(), pictures::MAX_PNG_FILE_BYTES, file); !error.empty())
         return fail(path->string(), error);
     if (std::string other = wrong_kind_text(file, file_kind::view_file); !other.empty())
         return fail(path->string(), other);
@@ -83,10 +86,10 @@ int check_command(arguments args) {
         return fail(path->string(), "is " + with_commas(file.size()) +
                                         " bytes, more than a stadium view file can be (" +
                                         with_commas(MAX_VIEW_FILE_BYTES) + ")");
-    view_file_report report = check_view_file(file, false);
+    pictures::view_file_report report = pictures::check_view_file(file, false);
     if (!report.fault.empty()) return fail(path->string(), report.fault);
 
-    std::printf("%s: sound, %zu bytes\n\n", path->string().c_str(), file.size());
+    std::printf("%s: sound, %s bytes\n\n", path->string().c_str(), with_commas(file.size()).c_str());
     print_table(report);
     if (int rc = finish_standard_output(); rc >= 0) return rc;
     return stadium_found ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;

@@ -122,18 +122,13 @@ command_line parse_command_line(std::span<char* const> args, std::span<const std
     return cl;
 }
 
-std::string shown_path(const std::string& path) {
-    return path == "-" ? "standard output" : path;
-}
-
-int fail(const std::string& file, const std::string& what) {
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, file.c_str(), what.c_str());
-    return EXIT_FAILURE_CODE;
-}
-
 void report_done(const command_line& cl, const std::string& file, const std::string& what) {
     if (cl.quiet()) return;
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, shown_path(file).c_str(), what.c_str());
+}
+
+void warn(const std::string& file, const std::string& what) {
+    std::fprintf(stderr, "%s: %s: warning: %s\n", PROGRAM, file.c_str(), what.c_str());
 }
 
 int finish_standard_output() {
@@ -200,12 +195,6 @@ std::string_view near_miss(std::string_view word, std::span<const std::string_vi
         }
     }
     return best;
-}
-
-std::string with_commas(uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, 1, ',');
-    return digits;
 }
 
 }  // namespace kit

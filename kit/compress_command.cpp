@@ -2,34 +2,52 @@
 #include <array>
 #include <charconv>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/dictionary_sizes.h"
 #include "kit/stream_ends.h"
 #include "packed_stream.hpp"
+#include "stadium_files/game_packing.h"
 
 namespace kit {
 
 namespace {
 
-constexpr std::string_view USAGE =
-    "Usage: stadium-kit compress [-f] [-q] [--mode binary|text] [--dictionary 1024|2048|4096]\n"
-    "                            [--level N] INPUT OUTPUT\n"
-    "\n"
-    "Packs INPUT into one packed stream in OUTPUT (\"-\" is stdin or stdout).\n"
-    "\n"
-    "  --mode binary|text        how literals are stored: plain bytes (default) or a\n"
-    "                            code tuned for English text\n"
-    "  --dictionary 1024|2048|4096\n"
-    "                            how far back copies may reach (default 4096, what\n"
-    "                            stadium-prep writes)\n"
-    "  --level N                 encoder effort, 1 (fastest) to 10 (smallest); default 9\n"
-    "\n"
-    "  -f, --force               replace an existing OUTPUT; write to a terminal\n"
-    "  -q, --quiet               no line on standard error on success\n"
-    "\n"
-    "OUTPUT appears only when the stream is complete.\n";
+// The default is what stadium-prep writes, and the text says so.
+static_assert(packed::DEFAULT_DICTIONARY_SIZE == GAME_DICTIONARY_SIZE);
+
+const std::string& usage() {
+    static const std::string text =
+        "Usage: stadium-kit compress [-f] [-q] [--mode binary|text] [--dictionary " +
+        dictionary_sizes("|", "|") +
+        "]\n"
+        "                            [--level N] INPUT OUTPUT\n"
+        "\n"
+        "Packs INPUT into one packed stream in OUTPUT (\"-\" is stdin or stdout).\n"
+        "\n"
+        "  --mode binary|text        how literals are stored: plain bytes (default) or a\n"
+        "                            code tuned for English text\n"
+        "  --dictionary " +
+        dictionary_sizes("|", "|") +
+        "\n"
+        "                            how far back copies may reach (default " +
+        std::to_string(packed::DEFAULT_DICTIONARY_SIZE) +
+        ", what\n"
+        "                            stadium-prep writes)\n"
+        "  --level N                 encoder effort, " +
+        std::to_string(packed::MIN_LEVEL) + " (fastest) to " + std::to_string(packed::MAX_LEVEL) +
+        " (smallest); default " + std::to_string(packed::DEFAULT_LEVEL) +
+        "\n"
+        "\n"
+        "  -f, --force               replace an existing OUTPUT; write to a terminal\n"
+        "  -q, --quiet               no line on standard error on success\n"
+        "\n"
+        "OUTPUT appears only when the stream is complete.\n";
+    return text;
+}
 
 constexpr std::array<std::string_view, 3> VALUE_OPTIONS = {"--mode", "--dictionary", "--level"};
 constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
@@ -43,7 +61,7 @@ bool parse_int(const std::string& text, int& out) {
 
 int compress_command(arguments args) {
     command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
-    if (int rc = check_command_line(cl, USAGE, {"INPUT", "OUTPUT"}); rc >= 0) return rc;
+    if (int rc = check_command_line(cl, usage(), {"INPUT", "OUTPUT"}); rc >= 0) return rc;
 
     uint16_t mode = packed::LITERALS_BINARY;
     if (const std::string* m = cl.option("--mode")) {
@@ -52,21 +70,22 @@ int compress_command(arguments args) {
         else if (*m == "text")
             mode = packed::LITERALS_CODED;
         else
-            return usage_error(USAGE, "--mode must be binary or text, not \"" + *m + "\"");
+            return usage_error(usage(), "--mode must be binary or text, not \"" + *m + "\"");
     }
     uint16_t dictionary = packed::DEFAULT_DICTIONARY_SIZE;
     if (const std::string* d = cl.option("--dictionary")) {
         int value = 0;
-        if (!parse_int(*d, value) || (value != 1024 && value != 2048 && value != 4096))
-            return usage_error(USAGE, "--dictionary must be 1024, 2048 or 4096, not \"" + *d + "\"");
+        if (!parse_int(*d, value) || !valid_dictionary_size(value))
+            return usage_error(
+                usage(), "--dictionary must be " + dictionary_sizes(", ", " or ") + ", not \"" + *d + "\"");
         dictionary = static_cast<uint16_t>(value);
     }
     int level = packed::DEFAULT_LEVEL;
     if (const std::string* l = cl.option("--level")) {
         if (!parse_int(*l, level) || level < packed::MIN_LEVEL || level > packed::MAX_LEVEL)
-            return usage_error(USAGE, "--level must be a number from " + std::to_string(packed::MIN_LEVEL) +
-                                          " to " + std::to_string(packed::MAX_LEVEL) + ", not \"" + *l +
-                                          "\"");
+            return usage_error(usage(), "--level must be a number from " + std::to_string(packed::MIN_LEVEL) +
+                                            " to " + std::to_string(packed::MAX_LEVEL) + ", not \"" + *l +
+                                            "\"");
     }
 
     const std::string& input_path = cl.positional[0];

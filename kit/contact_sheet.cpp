@@ -16,19 +16,19 @@ constexpr int CELL_HEIGHT = LABEL_HEIGHT + static_cast<int>(VIEW_HEIGHT);
 constexpr int SHEET_WIDTH = UPPER_VIEWS * static_cast<int>(VIEW_WIDTH) + (UPPER_VIEWS + 1) * GAP;
 constexpr int SHEET_HEIGHT = 2 * CELL_HEIGHT + 3 * GAP;
 
-constexpr rgb BACKGROUND{34, 38, 46};
-constexpr rgb FRAME{90, 96, 108};
-constexpr rgb LABEL{235, 235, 225};
+constexpr pictures::rgb BACKGROUND{34, 38, 46};
+constexpr pictures::rgb FRAME{90, 96, 108};
+constexpr pictures::rgb LABEL{235, 235, 225};
 
 }  // namespace
 
-rgb_picture::rgb_picture(uint32_t w, uint32_t h, rgb fill) : width(w), height(h) {
+rgb_picture::rgb_picture(uint32_t w, uint32_t h, pictures::rgb fill) : width(w), height(h) {
     pixels.resize(size_t{w} * h * 3);
     for (size_t i = 0; i < pixels.size(); i += 3)
         pixels[i] = fill.r, pixels[i + 1] = fill.g, pixels[i + 2] = fill.b;
 }
 
-void rgb_picture::put(int x, int y, rgb c) {
+void rgb_picture::put(int x, int y, pictures::rgb c) {
     if (x < 0 || y < 0 || x >= static_cast<int>(width) || y >= static_cast<int>(height)) return;
     uint8_t* p = &pixels[(size_t(y) * width + size_t(x)) * 3];
     p[0] = c.r;
@@ -37,9 +37,9 @@ void rgb_picture::put(int x, int y, rgb c) {
 }
 
 rgb_picture make_contact_sheet(const std::array<std::vector<uint8_t>, VIEW_COUNT>& views,
-                               const palette& colours) {
+                               const pictures::palette& colours) {
     rgb_picture sheet(SHEET_WIDTH, SHEET_HEIGHT, BACKGROUND);
-    auto put = [&](int x, int y, rgb c) { sheet.put(x, y, c); };
+    auto put = [&](int x, int y, pictures::rgb c) { sheet.put(x, y, c); };
 
     const int lower_views = static_cast<int>(VIEW_COUNT) - UPPER_VIEWS;
     const int lower_indent =

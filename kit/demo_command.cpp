@@ -7,11 +7,11 @@
 #include "demo_art/demo_picture.h"
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/game_directory.h"
-#include "kit/master_file.h"
 #include "kit/panorama_picture.h"
-#include "kit/portable_name.h"
+#include "kit_io/file_io.h"
+#include "pictures/master_file.h"
+#include "pictures/portable_name.h"
 
 namespace kit {
 
@@ -52,7 +52,7 @@ int demo_command(arguments args) {
     if (int rc = refuse_minus_directory(USAGE, cl.positional[0], "DIR"); rc >= 0) return rc;
     const fs::path dir = cl.positional[0];
     const std::string name = cl.option("--name") ? *cl.option("--name") : std::string(DEMO_NAME);
-    if (std::string problem = portable_name_problem(name); !problem.empty())
+    if (std::string problem = pictures::portable_name_problem(name); !problem.empty())
         return usage_error(USAGE, "--name \"" + name + "\" " + problem);
 
     // The stadium: the kit's own, or the modder's picture.
@@ -60,6 +60,7 @@ int demo_command(arguments args) {
     if (const std::string* picture_path = cl.option("--picture")) {
         if (std::string error = load_panorama_picture(*picture_path, picture); !error.empty())
             return fail(*picture_path, error);
+        for (const std::string& line : picture.warnings) warn(*picture_path, line);
     } else {
         picture.pixels = demo_art::draw_demo_panorama();
         picture.rows = demo_art::DEMO_HEIGHT;
@@ -84,7 +85,7 @@ int demo_command(arguments args) {
     const std::vector<uint8_t> control(CONTROL_BYTES, 0);
 
     const fs::path master_path = stadiums / (name + MASTER_EXTENSION);
-    packed::result master = pack_master(picture.pixels);
+    packed::result master = pictures::pack_master(picture.pixels);
     if (master.code != packed::status::ok)
         return fail(master_path.string(), std::string("cannot pack: ") + packed::status_text(master.code));
 

@@ -2,12 +2,15 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/host_io.h"
-#include "kit/png_io.h"
+#include "kit/dictionary_sizes.h"
 #include "kit/version.h"
+#include "kit_io/host_io.h"
+#include "packed_stream.hpp"
+#include "pictures/png_io.h"
 
 namespace kit {
 
@@ -22,7 +25,7 @@ constexpr std::string_view USAGE =
     "Commands:\n"
     "  demo [-f] [-q] [--picture PICTURE.png] [--name NAME] DIR\n"
     "                                      make a complete demo game directory\n"
-    "  pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
+    "  pack [-f] [-q] [--palette FILE | --no-palette] PICTURE.png MASTER.sdm\n"
     "                                      picture -> stadium master file\n"
     "  unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
     "                                      stadium master file -> picture\n"
@@ -33,6 +36,8 @@ constexpr std::string_view USAGE =
     "                                      sit, and their packed sizes\n"
     "  check VIEWFILE.cpd|GAMEDIR          verify a stadium view file (or a game\n"
     "                                      directory); names other kinds of file\n"
+    "  compare A.png B.png                 two pictures' indices and palettes, as\n"
+    "                                      the game sees them\n"
     "  palette [-f] [-q] PICTURE.png OUT.pal\n"
     "                                      a PNG's palette in the game's 6-bit form\n"
     "  name [-q] GAMEDIR [NAME]            show or set the stadium game.tmp selects\n"
@@ -47,14 +52,14 @@ constexpr std::string_view USAGE =
     "  -q, --quiet             no line on standard error when a command succeeds\n"
     "  --palette FILE          the colours to show pictures in: a 768-byte palette\n"
     "                          (6-bit VGA or 8-bit values), a JASC-PAL file or a\n"
-    "                          palette PNG\n"
+    "                          palette PNG; pack maps the picture's colours to it\n"
     "  --no-palette            pack writes no NAME.pal beside the master file\n"
     "  --picture PICTURE.png   demo's stadium from this panorama picture\n"
     "  --name NAME             demo's stadium name (default DEMO)\n"
     "  --mode binary|text      how compress stores literals (default binary)\n"
-    "  --dictionary 1024|2048|4096\n"
-    "                          how far back compress's copies reach (default 4096)\n"
-    "  --level N               compress's effort, 1 (fastest) to 10 (smallest)\n"
+    "  --dictionary @DICTIONARIES@\n"
+    "                          how far back compress's copies reach (default @DICTIONARY@)\n"
+    "  --level N               compress's effort, @MIN_LEVEL@ (fastest) to @MAX_LEVEL@ (smallest)\n"
     "  -h, --help              describe the program, or a command after its name\n"
     "  --version               print the version and exit\n"
     "\n"
@@ -71,13 +76,21 @@ constexpr command COMMANDS[] = {
     {"compress", compress_command},     {"decompress", decompress_command}, {"demo", demo_command},
     {"pack", pack_command, true},       {"unpack", unpack_command, true},   {"views", views_command, true},
     {"check", check_command},           {"palette", palette_command, true}, {"name", name_command},
-    {"preview", preview_command, true},
+    {"preview", preview_command, true}, {"compare", compare_command, true},
 };
 
-// The overall usage, with a note on what a build without libpng lacks.
+// The overall usage, with the library's figures, and a note on what a build
+// without libpng lacks.
 std::string usage() {
     std::string text(USAGE);
-    if (!png_supported()) {
+    const std::pair<std::string_view, std::string> figures[] = {
+        {"@DICTIONARIES@", dictionary_sizes("|", "|")},
+        {"@DICTIONARY@", std::to_string(packed::DEFAULT_DICTIONARY_SIZE)},
+        {"@MIN_LEVEL@", std::to_string(packed::MIN_LEVEL)},
+        {"@MAX_LEVEL@", std::to_string(packed::MAX_LEVEL)},
+    };
+    for (const auto& [name, value] : figures) text.replace(text.find(name), name.size(), value);
+    if (!pictures::png_supported()) {
         text += "\nThis build has no PNG support: ";
         const char* separator = "";
         for (const command& c : COMMANDS)
@@ -108,7 +121,8 @@ int run_command(int argc, char** argv) {
             names.push_back(c.name);
             continue;
         }
-        if (c.pictures && !png_supported()) return fail(std::string(c.name), NO_PNG_SUPPORT);
+        if (c.pictures && !pictures::png_supported())
+            return fail(std::string(c.name), pictures::NO_PNG_SUPPORT);
         return c.run(arguments(argv + 2, static_cast<size_t>(argc - 2)));
     }
     std::string_view guess = near_miss(name, names);

@@ -1,11 +1,11 @@
 #include "kit/file_kind.h"
 
 #include "kit/cli.h"
-#include "kit/master_file.h"
-#include "kit/palette.h"
-#include "kit/png_io.h"
-#include "kit/portable_name.h"
-#include "kit/view_file.h"
+#include "pictures/master_file.h"
+#include "pictures/palette.h"
+#include "pictures/png_io.h"
+#include "pictures/portable_name.h"
+#include "pictures/view_file_check.h"
 #include "stadium_files/stadium_name.h"
 #include "stadium_files/view_file_layout.h"
 
@@ -52,15 +52,16 @@ const char* readers(file_kind kind) {
 }  // namespace
 
 kind_guess guess_file_kind(std::span<const uint8_t> bytes) {
-    if (looks_like_png(bytes)) {
-        const std::string header = describe_png(bytes);
+    if (pictures::looks_like_png(bytes)) {
+        const std::string header = pictures::describe_png(bytes);
         return {file_kind::png_picture,
                 std::string(kind_name(file_kind::png_picture)) + (header.empty() ? "" : " (" + header + ")")};
     }
-    if (has_view_file_layout(bytes)) return {file_kind::view_file, kind_name(file_kind::view_file)};
-    palette colours;
-    if (parse_palette(bytes, colours).empty()) return {file_kind::palette, kind_name(file_kind::palette)};
-    const unpacked_master master = unpack_master(bytes, MAX_PICTURE_PIXELS);
+    if (pictures::has_view_file_layout(bytes)) return {file_kind::view_file, kind_name(file_kind::view_file)};
+    pictures::palette colours;
+    if (pictures::parse_palette(bytes, colours).empty())
+        return {file_kind::palette, kind_name(file_kind::palette)};
+    const pictures::unpacked_master master = pictures::unpack_master(bytes, pictures::MAX_PICTURE_PIXELS);
     if (master.code == packed::status::ok) {
         const size_t length = master.bytes.size();
         // One view's worth, never whole rows of a panorama: the first chunk of
@@ -80,7 +81,7 @@ kind_guess guess_file_kind(std::span<const uint8_t> bytes) {
         char name[NAME_BYTES + 1];
         take_stadium_name(bytes.data(), bytes.size(), name);
         return {file_kind::game_state, std::string(kind_name(file_kind::game_state)) +
-                                           " (selecting the stadium " + shown_name(name) + ")"};
+                                           " (selecting the stadium " + pictures::shown_name(name) + ")"};
     }
     return {};
 }

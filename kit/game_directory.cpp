@@ -3,7 +3,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "kit/file_io.h"
+#include "kit_io/file_io.h"
 #include "platform/dos_path.h"
 
 namespace kit {

@@ -7,10 +7,10 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/game_directory.h"
-#include "kit/portable_name.h"
 #include "kit/stadium_lookup.h"
+#include "kit_io/file_io.h"
+#include "pictures/portable_name.h"
 
 namespace kit {
 
@@ -38,7 +38,7 @@ int print_name(const std::string& dir, const stadium_lookup& found) {
 
 int set_name(const command_line& cl, const std::string& dir, const stadium_lookup& found,
              const std::string& name) {
-    if (std::string problem = portable_name_problem(name); !problem.empty())
+    if (std::string problem = pictures::portable_name_problem(name); !problem.empty())
         return fail(name, problem + "; game.tmp not changed");
     const std::string path = found.game_state->string();
     std::vector<uint8_t> state;
@@ -52,7 +52,7 @@ int set_name(const command_line& cl, const std::string& dir, const stadium_looku
 
     const stadium_lookup now = look_up_stadium(dir);
     report_done(cl, path,
-                "stadium name set to " + name + " (was " + shown_name(found.name) + ")" +
+                "stadium name set to " + name + " (was " + pictures::shown_name(found.name) + ")" +
                     (now.master ? "" : "; no master file " + master_file_shown(name) + " yet"));
     return EXIT_SUCCESS_CODE;
 }

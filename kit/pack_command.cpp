@@ -1,4 +1,4 @@
-// stadium-kit pack: palette PNG -> stadium master file and its palette.
+// stadium-kit pack: PNG picture -> stadium master file and its palette.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -6,13 +6,15 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/game_directory.h"
-#include "kit/master_file.h"
-#include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_picture.h"
 #include "kit/view_sizes.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
+#include "pictures/master_file.h"
+#include "pictures/png_conversion.h"
+#include "pictures/portable_name.h"
 
 namespace kit {
 
@@ -21,23 +23,35 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: stadium-kit pack [-f] [-q] [--no-palette] PICTURE.png MASTER.sdm\n"
+    "Usage: stadium-kit pack [-f] [-q] [--palette FILE | --no-palette] PICTURE.png MASTER.sdm\n"
     "\n"
-    "Makes a stadium master file from a panorama picture: 1120 pixels wide, at\n"
-    "least 440 rows high, 8-bit palette (or 8-bit grayscale, whose values are\n"
-    "taken as palette indices). Each pixel's index becomes one byte. The\n"
-    "picture's palette goes beside it as NAME.pal (MASTER.sdm's name), in the\n"
-    "game's form: 768 bytes of 6-bit values (each 8-bit value shifted right by\n"
-    "2; entries the picture lacks are 0). A grayscale picture has no palette.\n"
-    "Warns of any view that packs to more than the 65,535 bytes the stadium\n"
-    "view file can hold for a view (see preview).\n"
+    "Makes a stadium master file from a panorama picture 1120 pixels wide and at\n"
+    "least 440 rows high. Each pixel's palette index becomes one byte. Taken:\n"
+    "  - palette PNGs of 1, 2, 4 or 8 bits: the indices as stored;\n"
+    "  - 8-bit grayscale: the values taken as palette indices (no palette);\n"
+    "  - RGB and RGBA, 8 or 16 bits, of at most 256 colours: a palette of those\n"
+    "    colours, in ascending order of their value 0xRRGGBB, and indices into it.\n"
+    "Interlaced pictures too. The game has no transparency: pixels that are not\n"
+    "fully opaque are taken as opaque, with a warning.\n"
     "\n"
-    "  --no-palette  write only the master file\n"
-    "  -f, --force   replace an existing MASTER.sdm, and a NAME.pal that holds\n"
-    "                other colours\n"
-    "  -q, --quiet   no line on standard error on success\n";
+    "The palette goes beside the master file as NAME.pal (MASTER.sdm's name), in\n"
+    "the game's form: 768 bytes of 6-bit values (each 8-bit value shifted right\n"
+    "by 2; entries the picture lacks are 0). pack says how many entries that\n"
+    "changes. Warns of any view that packs to more than the 65,535 bytes the\n"
+    "stadium view file can hold for a view (see preview), and of a MASTER.sdm\n"
+    "name the game cannot select (NAME must be 1 to 8 of A-Z a-z 0-9 _ -).\n"
+    "\n"
+    "  --palette FILE  map every pixel to the nearest colour of FILE (a palette\n"
+    "                  PNG, a 768-byte palette or a JASC-PAL file; squared RGB\n"
+    "                  distance, ties to the lower index), and say how many\n"
+    "                  pixels changed colour; FILE's colours become NAME.pal\n"
+    "  --no-palette    write only the master file\n"
+    "  -f, --force     replace an existing MASTER.sdm, and a NAME.pal that holds\n"
+    "                  other colours\n"
+    "  -q, --quiet     no line on standard error on success (warnings stay)\n";
 
 constexpr std::string_view NO_PALETTE_OPTION = "--no-palette";
+constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
 constexpr std::array<std::string_view, 3> FLAGS = {FORCE_OPTION, QUIET_OPTION, NO_PALETTE_OPTION};
 
 // What becomes of the palette beside the master file.
@@ -46,13 +60,21 @@ enum class palette_plan { none, write, unchanged };
 }  // namespace
 
 int pack_command(arguments args) {
-    command_line cl = parse_command_line(args, {}, FLAGS);
+    command_line cl = parse_command_line(args, VALUE_OPTIONS, FLAGS);
     if (int rc = check_command_line(cl, USAGE, {"PICTURE.png", "MASTER.sdm"}); rc >= 0) return rc;
+    if (int rc = refuse_palette_from_standard_input_too(USAGE, cl, cl.positional[0]); rc >= 0) return rc;
     const std::string& picture_path = cl.positional[0];
     const std::string& master_path = cl.positional[1];
+    const std::string* target_path = cl.option("--palette");
+    if (target_path && cl.flag(NO_PALETTE_OPTION))
+        return usage_error(USAGE, "--palette and --no-palette cannot both be given");
     if (int rc = refuse_input_as_output(picture_path, master_path); rc >= 0) return rc;
+    std::vector<pictures::rgb> target;
+    if (target_path)
+        if (std::string error = load_palette_entries(*target_path, target); !error.empty())
+            return fail(*target_path, error);
     panorama_picture picture;
-    if (std::string error = load_panorama_picture(picture_path, picture); !error.empty())
+    if (std::string error = load_panorama_picture(picture_path, picture, target); !error.empty())
         return fail(picture_path, error);
     if (std::string refusal = refuse_output(master_path, cl.force(), true); !refusal.empty())
         return fail(shown_path(master_path), refusal);
@@ -74,9 +96,9 @@ int pack_command(arguments args) {
             return fail(master_path, "is named as its own palette " + palette_path.filename().string() +
                                          "; name the master file NAME.sdm, or use --no-palette");
         if (existing) {
-            palette old;
+            pictures::palette old;
             if (load_palette_file(existing->string(), old).empty() &&
-                vga_palette_bytes(old) == picture.game_palette)
+                pictures::vga_palette_bytes(old) == picture.game_palette)
                 plan = palette_plan::unchanged;
             else if (!cl.force())
                 return fail(palette_path.string(),
@@ -85,7 +107,7 @@ int pack_command(arguments args) {
         }
     }
 
-    packed::result packed_master = pack_master(picture.pixels);
+    packed::result packed_master = pictures::pack_master(picture.pixels);
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
     if (std::string error = write_whole_file(master_path, packed_master.bytes); !error.empty())
@@ -94,11 +116,15 @@ int pack_command(arguments args) {
         if (std::string error = write_whole_file(palette_path.string(), picture.game_palette); !error.empty())
             return fail(palette_path.string(), error);
 
-    // Said even with -q: the tool run would fail on these views.
+    // Warnings are said even with -q: what they name is lost or will fail.
+    for (const std::string& line : picture.warnings) warn(picture_path, line);
     const packed_views views = pack_views(picture.pixels);
-    for (unsigned v : views_over_limit(views))
-        std::fprintf(stderr, "%s: %s: warning: %s\n", PROGRAM, picture_path.c_str(),
-                     over_limit_text(views, v).c_str());
+    for (unsigned v : views_over_limit(views)) warn(picture_path, over_limit_text(views, v));
+    if (master_path != "-")
+        if (std::string problem =
+                pictures::master_file_name_problem(fs::path(master_path).filename().string());
+            !problem.empty())
+            warn(master_path, "the game cannot select this master file: it " + problem);
 
     const std::string palette_note =
         plan == palette_plan::write       ? "; palette " + palette_path.string() + " written"
@@ -106,9 +132,15 @@ int pack_command(arguments args) {
         : cl.flag(NO_PALETTE_OPTION)      ? ""
         : to_stdout                       ? "; no palette (use the palette command for it)"
                                           : "; no palette (grayscale picture)";
+    // What the conversion did, on the one line of success.
+    std::string notes;
+    for (const std::string& line : picture.notes) notes += "; " + line;
+    if (std::string line = pictures::six_bit_note(picture.six_bit_changes, picture.palette_entries);
+        !line.empty())
+        notes += "; " + line;
     report_done(cl, master_path,
                 "stadium master file written, " + std::to_string(picture.rows) + " rows in " +
-                    with_commas(packed_master.bytes.size()) + " bytes" + palette_note);
+                    with_commas(packed_master.bytes.size()) + " bytes" + palette_note + notes);
     return EXIT_SUCCESS_CODE;
 }
 

@@ -4,11 +4,11 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/file_kind.h"
-#include "kit/output_guard.h"
-#include "kit/palette.h"
-#include "kit/png_io.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
+#include "pictures/palette.h"
+#include "pictures/png_io.h"
 
 namespace kit {
 
@@ -37,15 +37,17 @@ int palette_command(arguments args) {
     if (int rc = refuse_input_as_output(picture_path, palette_path); rc >= 0) return rc;
 
     std::vector<uint8_t> png;
-    if (std::string error = read_file(picture_path, MAX_PNG_FILE_BYTES, png); !error.empty())
+    if (std::string error = read_file(picture_path, pictures::MAX_PNG_FILE_BYTES, png); !error.empty())
         return fail(picture_path, error);
     if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty())
         return fail(picture_path, other);
-    std::vector<rgb> entries;
-    if (std::string error = read_png_palette(png, entries); !error.empty()) return fail(picture_path, error);
+    std::vector<pictures::rgb> entries;
+    if (std::string error = pictures::read_png_palette(png, entries); !error.empty())
+        return fail(picture_path, error);
     if (std::string refusal = refuse_output(palette_path, cl.force(), true); !refusal.empty())
         return fail(shown_path(palette_path), refusal);
-    if (std::string error = write_whole_file(palette_path, vga_palette_bytes(entries)); !error.empty())
+    if (std::string error = write_whole_file(palette_path, pictures::vga_palette_bytes(entries));
+        !error.empty())
         return fail(shown_path(palette_path), error);
     report_done(
         cl, palette_path,

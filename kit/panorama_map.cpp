@@ -15,25 +15,25 @@ constexpr int LABEL_PAD = 3;
 constexpr int UPPER_TOP = BAND_FIRST_ROW;  // views whose label goes at the top
 
 // One colour per view, bright enough to show on any stadium.
-constexpr rgb FRAME_COLOURS[VIEW_COUNT] = {
+constexpr pictures::rgb FRAME_COLOURS[VIEW_COUNT] = {
     {255, 64, 64},  {255, 200, 0},   {64, 224, 64}, {0, 200, 255},
     {255, 96, 255}, {255, 255, 255}, {255, 140, 0},
 };
-constexpr rgb LABEL_BACKGROUND{16, 16, 16};
+constexpr pictures::rgb LABEL_BACKGROUND{16, 16, 16};
 
 }  // namespace
 
-rgb_picture draw_panorama_map(std::span<const uint8_t> band, const palette& colours) {
+rgb_picture draw_panorama_map(std::span<const uint8_t> band, const pictures::palette& colours) {
     constexpr int width = static_cast<int>(PANORAMA_WIDTH), height = static_cast<int>(BAND_ROWS);
     rgb_picture map(PANORAMA_WIDTH, BAND_ROWS);
-    auto put = [&](int x, int y, rgb c) { map.put(x, y, c); };
+    auto put = [&](int x, int y, pictures::rgb c) { map.put(x, y, c); };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) put(x, y, colours[band[size_t(y) * PANORAMA_WIDTH + size_t(x)]]);
 
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
         const int left = view_left_column[v], top = view_top_row[v] - static_cast<int>(BAND_FIRST_ROW);
         const int right = left + static_cast<int>(VIEW_WIDTH), bottom = top + static_cast<int>(VIEW_HEIGHT);
-        const rgb frame = FRAME_COLOURS[v];
+        const pictures::rgb frame = FRAME_COLOURS[v];
         for (int t = 0; t < FRAME_WIDTH; ++t) {
             for (int x = left; x < right; ++x) put(x, top + t, frame), put(x, bottom - 1 - t, frame);
             for (int y = top; y < bottom; ++y) put(left + t, y, frame), put(right - 1 - t, y, frame);

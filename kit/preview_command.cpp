@@ -7,17 +7,17 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
-#include "kit/master_file.h"
-#include "kit/output_guard.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_map.h"
 #include "kit/panorama_picture.h"
-#include "kit/png_io.h"
-#include "kit/view_file.h"
 #include "kit/view_sizes.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
+#include "pictures/master_file.h"
+#include "pictures/png_io.h"
+#include "pictures/view_file_check.h"
 
 namespace kit {
 
@@ -55,25 +55,25 @@ struct source_panorama {
 // status after the message.
 int read_source(const std::string& path, const std::string* palette_given, source_panorama& out) {
     std::vector<uint8_t> head;
-    if (std::string error = read_file(path, MAX_PNG_FILE_BYTES, head); !error.empty())
+    if (std::string error = read_file(path, pictures::MAX_PNG_FILE_BYTES, head); !error.empty())
         return fail(path, error);
-    if (looks_like_png(head)) {
+    if (pictures::looks_like_png(head)) {
         panorama_picture picture;
         if (std::string error = panorama_from_png(head, picture); !error.empty()) return fail(path, error);
         head.clear();
         out.pixels = std::move(picture.pixels);
         if (!palette_given && !picture.game_palette.empty()) {
             out.colours.file = path;
-            out.colours.error = parse_palette(picture.game_palette, out.colours.colours);
+            out.colours.error = pictures::parse_palette(picture.game_palette, out.colours.colours);
             return -1;
         }
         out.colours = choose_palette(palette_given, std::nullopt);
         return -1;
     }
-    unpacked_master master = unpack_master(head, MAX_PICTURE_PIXELS);
+    pictures::unpacked_master master = pictures::unpack_master(head, pictures::MAX_PICTURE_PIXELS);
     if (master.too_large)
-        return fail(path, "unpacks to more than " + std::to_string(MAX_PICTURE_ROWS) + " rows");
-    if (master.code != packed::status::ok || has_view_file_layout(head)) {
+        return fail(path, "unpacks to more than " + std::to_string(pictures::MAX_PICTURE_ROWS) + " rows");
+    if (master.code != packed::status::ok || pictures::has_view_file_layout(head)) {
         if (std::string other = wrong_kind_text(head, file_kind::master_file); !other.empty())
             return fail(path, other);
         return fail(path, std::string("neither a PNG picture nor a sound stadium master file: ") +
@@ -106,7 +106,7 @@ int preview_command(arguments args) {
     if (int rc = write_view_pictures(out_dir, packed.views, source.colours.colours); rc >= 0) return rc;
     const rgb_picture map = draw_panorama_map(packed.band, source.colours.colours);
     std::vector<uint8_t> png;
-    if (std::string error = write_rgb_png(map.width, map.height, map.pixels, png); !error.empty())
+    if (std::string error = pictures::write_rgb_png(map.width, map.height, map.pixels, png); !error.empty())
         return fail(outputs.back(), error);
     if (std::string error = write_whole_file(outputs.back(), png); !error.empty())
         return fail(outputs.back(), error);

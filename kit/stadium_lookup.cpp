@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "kit/game_directory.h"
-#include "kit/portable_name.h"
+#include "pictures/portable_name.h"
 
 namespace kit {
 
@@ -30,7 +30,7 @@ std::string master_file_shown(const std::string& name) {
 }
 
 void print_stadium_lookup(const stadium_lookup& found) {
-    std::printf("stadium name  %s\n", shown_name(found.name).c_str());
+    std::printf("stadium name  %s\n", pictures::shown_name(found.name).c_str());
     std::printf("master file   %s\n", found.master      ? found.master->string().c_str()
                                       : found.name_safe ? "none"
                                                         : "none (the name could reach outside stadiums)");
@@ -38,7 +38,7 @@ void print_stadium_lookup(const stadium_lookup& found) {
 }
 
 std::string no_master_file_text(const stadium_lookup& found) {
-    return "no master file " + master_file_shown(shown_name(found.name)) +
+    return "no master file " + master_file_shown(pictures::shown_name(found.name)) +
            "; stadium-prep will write seven blank views";
 }
 

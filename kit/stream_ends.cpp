@@ -1,8 +1,8 @@
 #include "kit/stream_ends.h"
 
 #include "kit/cli.h"
-#include "kit/file_io.h"
-#include "kit/output_guard.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
 
 namespace kit {
 

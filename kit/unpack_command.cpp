@@ -5,14 +5,14 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
-#include "kit/master_file.h"
-#include "kit/output_guard.h"
 #include "kit/palette_choice.h"
-#include "kit/png_io.h"
-#include "kit/view_file.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
+#include "pictures/master_file.h"
+#include "pictures/png_io.h"
+#include "pictures/view_file_check.h"
 #include "stadium_files/geometry.h"
 
 namespace kit {
@@ -57,12 +57,13 @@ int unpack_command(arguments args) {
     std::vector<uint8_t> master;
     if (std::string error = read_file(master_path, MAX_MASTER_FILE_BYTES, master); !error.empty())
         return fail(master_path, error);
-    unpacked_master panorama = unpack_master(master, MAX_PICTURE_PIXELS);
-    if ((panorama.code != packed::status::ok && panorama.bytes.empty()) || has_view_file_layout(master))
+    pictures::unpacked_master panorama = pictures::unpack_master(master, pictures::MAX_PICTURE_PIXELS);
+    if ((panorama.code != packed::status::ok && panorama.bytes.empty()) ||
+        pictures::has_view_file_layout(master))
         if (std::string other = wrong_kind_text(master, file_kind::master_file); !other.empty())
             return fail(master_path, other);
     if (panorama.too_large)
-        return fail(master_path, "unpacks to more than " + std::to_string(MAX_PICTURE_ROWS) +
+        return fail(master_path, "unpacks to more than " + std::to_string(pictures::MAX_PICTURE_ROWS) +
                                      " rows; too large to write as a picture");
     if (std::string refusal = refuse_output(picture_path, cl.force(), true); !refusal.empty())
         return fail(shown_path(picture_path), refusal);
@@ -79,8 +80,8 @@ int unpack_command(arguments args) {
             pixels.resize(rows * PANORAMA_WIDTH, 0);
         }
         std::vector<uint8_t> png;
-        if (std::string error =
-                write_indexed_png(PANORAMA_WIDTH, static_cast<uint32_t>(rows), pixels, colours.colours, png);
+        if (std::string error = pictures::write_indexed_png(PANORAMA_WIDTH, static_cast<uint32_t>(rows),
+                                                            pixels, colours.colours, png);
             !error.empty())
             return fail(picture_path, error);
         if (std::string error = write_whole_file(picture_path, png); !error.empty())
@@ -96,7 +97,7 @@ int unpack_command(arguments args) {
     if (rows == 0) return fail(master_path, "holds an empty picture; nothing written");
     report_done(
         cl, picture_path,
-        "picture written, 1120 x " + std::to_string(rows) +
+        "picture written, " + std::to_string(PANORAMA_WIDTH) + " x " + std::to_string(rows) +
             (colours.file.empty() ? ", in grayscale (no palette found)" : ", colours from " + colours.file));
     return EXIT_SUCCESS_CODE;
 }

@@ -49,15 +49,24 @@ std::string over_limit_text(const packed_views& packed, unsigned v) {
            "the picture plainer)";
 }
 
+std::string share_of_view_limit(uint32_t packed_size) {
+    char share[16];
+    std::snprintf(share, sizeof share, "%5.1f%%", 100.0 * packed_size / MAX_PACKED_VIEW_BYTES);
+    if (packed_size <= MAX_PACKED_VIEW_BYTES) return share;
+    return share + ("  OVER by " + with_commas(packed_size - MAX_PACKED_VIEW_BYTES));
+}
+
+std::string view_limit_heading() {
+    return "of " + with_commas(MAX_PACKED_VIEW_BYTES);
+}
+
 std::string packed_size_table(const packed_views& packed) {
-    std::string table = "view  packed size  of " + with_commas(MAX_PACKED_VIEW_BYTES) + "\n";
+    std::string table = "view  packed size  " + view_limit_heading() + "\n";
     char row[96];
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
         const uint32_t size = packed.packed_sizes[v];
-        const bool over = size > MAX_PACKED_VIEW_BYTES;
-        std::snprintf(row, sizeof row, "%4u  %11s  %5.1f%%%s\n", v, with_commas(size).c_str(),
-                      100.0 * size / MAX_PACKED_VIEW_BYTES,
-                      over ? ("  OVER by " + with_commas(size - MAX_PACKED_VIEW_BYTES)).c_str() : "");
+        std::snprintf(row, sizeof row, "%4u  %11s  %s\n", v, with_commas(size).c_str(),
+                      share_of_view_limit(size).c_str());
         table += row;
     }
     return table;

@@ -6,13 +6,13 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
-#include "kit/file_io.h"
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
-#include "kit/output_guard.h"
 #include "kit/palette_choice.h"
-#include "kit/view_file.h"
 #include "kit/view_pictures.h"
+#include "kit_io/file_io.h"
+#include "kit_io/output_guard.h"
+#include "pictures/view_file_check.h"
 
 namespace kit {
 
@@ -57,7 +57,7 @@ int views_command(arguments args) {
     std::vector<uint8_t> file;
     if (std::string error = read_file(path->string(), MAX_VIEW_FILE_BYTES, file); !error.empty())
         return fail(path->string(), error);
-    view_file_report report = check_view_file(file, true);
+    pictures::view_file_report report = pictures::check_view_file(file, true);
     if (!report.fault.empty()) {
         const std::string other = wrong_kind_text(file, file_kind::view_file);
         return fail(path->string(), other.empty() ? report.fault : other);

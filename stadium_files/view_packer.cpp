@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stadium_files/game_packing.h"
 #include "stadium_files/view_cutter.h"
 
 namespace {
@@ -38,8 +39,6 @@ struct packed_output {
     }
 };
 
-constexpr uint16_t VIEW_DICTIONARY_SIZE = 4096;
-
 // Cuts view v out of the band and packs it on its own into the packed area;
 // returns its packed length, which may exceed the area.
 uint32_t compress_view(uint8_t v, const uint8_t band[BAND_BYTES], const view_packing_memory& memory) {
@@ -48,7 +47,7 @@ uint32_t compress_view(uint8_t v, const uint8_t band[BAND_BYTES], const view_pac
     packed_output output{memory.packed_area, 0};
     // Nothing to report: the source cannot fail and the sink takes everything.
     packed::compress({view_input::view_source, &input}, {packed_output::packed_sink, &output},
-                     memory.work_area, packed::LITERALS_BINARY, VIEW_DICTIONARY_SIZE);
+                     memory.work_area, GAME_LITERAL_MODE, GAME_DICTIONARY_SIZE);
     return output.packed_length;
 }
 

@@ -15,7 +15,7 @@
 #include "stadium_prep/failure_flag.h"
 #include "stadium_prep/heap_block.h"
 #include "stadium_prep/panorama_band.h"
-#include "stadium_prep/view_file.h"
+#include "stadium_prep/write_view_file.h"
 
 int prepare_stadium() {
     ignore_write_signals();

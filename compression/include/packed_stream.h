@@ -87,7 +87,11 @@ PACKED_API unsigned packed_version_number(void);
 #define PACKED_LITERALS_BINARY 0
 #define PACKED_LITERALS_CODED 1
 
-/* Dictionary (window) sizes: 1024, 2048 or 4096 bytes. */
+/* Dictionary (window) sizes: the powers of two from
+ * PACKED_MIN_DICTIONARY_SIZE to PACKED_MAX_DICTIONARY_SIZE, that is 1024,
+ * 2048 or 4096 bytes. */
+#define PACKED_MIN_DICTIONARY_SIZE 1024
+#define PACKED_MAX_DICTIONARY_SIZE 4096
 #define PACKED_DEFAULT_DICTIONARY_SIZE 4096
 
 /* Encoder effort, PACKED_MIN_LEVEL (fastest) to PACKED_MAX_LEVEL (smallest

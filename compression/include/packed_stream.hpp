@@ -74,6 +74,8 @@ inline const char* status_text(status s) {
 // Literal modes and dictionary sizes as the caller passes them.
 inline constexpr uint16_t LITERALS_BINARY = PACKED_LITERALS_BINARY;
 inline constexpr uint16_t LITERALS_CODED = PACKED_LITERALS_CODED;
+inline constexpr uint16_t MIN_DICTIONARY_SIZE = PACKED_MIN_DICTIONARY_SIZE;
+inline constexpr uint16_t MAX_DICTIONARY_SIZE = PACKED_MAX_DICTIONARY_SIZE;
 inline constexpr uint16_t DEFAULT_DICTIONARY_SIZE = PACKED_DEFAULT_DICTIONARY_SIZE;
 
 // Work area sizes of this header's version (see packed_compress_work_bytes

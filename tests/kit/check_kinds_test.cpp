@@ -3,8 +3,8 @@
 // the stadium it selects.
 #include <gtest/gtest.h>
 
-#include "kit/master_file.h"
 #include "kit_test_support.h"
+#include "pictures/master_file.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 #include "tests/support/game_fixture.h"
@@ -20,14 +20,14 @@ TEST(check_kinds, names_the_picture_the_master_file_and_the_palette_and_what_rea
     scratch_dir dir;
     write_png_fixture(dir / "mine.png", png_kind::palette8, PANORAMA_WIDTH, 480, stripes);
     write_file(dir / "solo.sdm",
-               kit::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 480, 3)).bytes);
+               pictures::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 480, 3)).bytes);
     write_file(dir / "colours.pal", std::vector<uint8_t>(768, 5));
     ASSERT_EQ(run_kit({"demo", "-q", (dir / "game").string()}).exit_code, 0);
     const std::string game_state = (dir / "game" / "game.tmp").string();
     // A view file cut short and one with bytes after it: damaged view files,
     // not the short master file their first view alone would pass for.
     std::vector<uint8_t> view_file;
-    const std::vector<uint8_t> view = kit::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0)).bytes;
+    const std::vector<uint8_t> view = pictures::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0)).bytes;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) view_file.insert(view_file.end(), view.begin(), view.end());
     for (unsigned v = 0; v < VIEW_COUNT; ++v) view_file.insert(view_file.end(), {uint8_t(view.size()), 0});
     write_file(dir / "cut.cpd", std::vector<uint8_t>(view_file.begin(), view_file.end() - 3));
@@ -80,7 +80,7 @@ TEST(check_kinds, a_game_directory_shows_its_stadium_and_fails_when_the_name_sel
     // A view file of seven blank views, as the tool writes when it finds no
     // master file.
     std::vector<uint8_t> file;
-    const std::vector<uint8_t> blank = kit::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0)).bytes;
+    const std::vector<uint8_t> blank = pictures::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0)).bytes;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) file.insert(file.end(), blank.begin(), blank.end());
     for (unsigned v = 0; v < VIEW_COUNT; ++v)
         file.insert(file.end(), {uint8_t(blank.size()), uint8_t(blank.size() >> 8)});

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "kit/master_file.h"
 #include "kit_test_support.h"
+#include "pictures/master_file.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 
@@ -38,14 +38,15 @@ void write_panorama_png(const fs::path& dir) {
 }
 
 void write_master(const fs::path& dir) {
-    write_file(dir / "in.sdm", kit::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 440, 7)).bytes);
+    write_file(dir / "in.sdm",
+               pictures::pack_master(std::vector<uint8_t>(size_t{PANORAMA_WIDTH} * 440, 7)).bytes);
 }
 
 void write_view_file_game(const fs::path& dir) {
     ASSERT_EQ(run_kit({"demo", "-q", (dir / "game").string()}).exit_code, 0);
     // A sound view file without running the tool: seven packed blank views.
     std::vector<uint8_t> file, trailer;
-    const packed::result view = kit::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0));
+    const packed::result view = pictures::pack_master(std::vector<uint8_t>(VIEW_BYTES, 0));
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
         file.insert(file.end(), view.bytes.begin(), view.bytes.end());
         trailer.push_back(uint8_t(view.bytes.size()));
@@ -75,7 +76,7 @@ std::vector<writer_case> writer_cases() {
          {"compress", "@/in", "@/out"},
          {"out"}},
         {"decompress",
-         [](const fs::path& d) { write_file(d / "in", kit::pack_master(sample_bytes(3000, 1)).bytes); },
+         [](const fs::path& d) { write_file(d / "in", pictures::pack_master(sample_bytes(3000, 1)).bytes); },
          {"decompress", "@/in", "@/out"},
          {"out"}},
         {"pack", write_panorama_png, {"pack", "@/in.png", "@/M.sdm"}, {"M.sdm"}},

@@ -2,8 +2,8 @@
 // palette command, and a palette PNG given as --palette.
 #include <gtest/gtest.h>
 
-#include "kit/palette.h"
 #include "kit_test_support.h"
+#include "pictures/palette.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 
@@ -80,7 +80,7 @@ TEST(palette_commands, pack_keeps_a_palette_with_other_colours_unless_forced) {
     const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
-            jasc += std::to_string(kit::vga_to_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
+            jasc += std::to_string(pictures::vga_to_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
     write_file(dir / "WOOD.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
     r = run_kit({"pack", in, master});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -147,7 +147,7 @@ TEST(palette_commands, a_palette_png_shows_the_colours_the_game_would_show) {
     const decoded_png out = read_png_fixture(dir / "out.png");
     const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
     ASSERT_EQ(out.palette.size(), 768u);
-    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], kit::vga_to_8bit(six[i])) << i;
+    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], pictures::vga_to_8bit(six[i])) << i;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // which palette unpack and views pick by themselves.
 #include <gtest/gtest.h>
 
-#include "kit/master_file.h"
-#include "kit/palette.h"
 #include "kit_test_support.h"
+#include "pictures/master_file.h"
+#include "pictures/palette.h"
 #include "png_fixture.h"
 
 namespace kit_test {
@@ -21,30 +21,30 @@ std::vector<uint8_t> text(const std::string& s) {
 }
 
 TEST(palette, detects_six_bit_eight_bit_and_jasc) {
-    kit::palette p;
-    kit::palette_kind kind;
+    pictures::palette p;
+    pictures::palette_kind kind;
 
     // All values <= 63: 6-bit VGA values, scaled so that 63 is full brightness.
     std::vector<uint8_t> vga = raw_palette([](unsigned i) { return uint8_t(i % 64); });
-    ASSERT_EQ(kit::parse_palette(vga, p, &kind), "");
-    EXPECT_EQ(kind, kit::palette_kind::vga_6bit);
-    EXPECT_EQ(p[0], (kit::rgb{0, 4, 8}));     // 0, 1, 2
-    EXPECT_EQ(p[21], (kit::rgb{255, 0, 4}));  // 63, 0, 1
+    ASSERT_EQ(pictures::parse_palette(vga, p, &kind), "");
+    EXPECT_EQ(kind, pictures::palette_kind::vga_6bit);
+    EXPECT_EQ(p[0], (pictures::rgb{0, 4, 8}));     // 0, 1, 2
+    EXPECT_EQ(p[21], (pictures::rgb{255, 0, 4}));  // 63, 0, 1
     // One value above 63 makes the whole file 8-bit.
     vga[767] = 64;
-    ASSERT_EQ(kit::parse_palette(vga, p, &kind), "");
-    EXPECT_EQ(kind, kit::palette_kind::raw_8bit);
-    EXPECT_EQ(p[21], (kit::rgb{63, 0, 1}));
+    ASSERT_EQ(pictures::parse_palette(vga, p, &kind), "");
+    EXPECT_EQ(kind, pictures::palette_kind::raw_8bit);
+    EXPECT_EQ(p[21], (pictures::rgb{63, 0, 1}));
     EXPECT_EQ(p[255].b, 64);
 
     const std::string jasc = "JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n0 128 0\r\n1 2 3\r\n";
-    ASSERT_EQ(kit::parse_palette(text(jasc), p, &kind), "");
-    EXPECT_EQ(kind, kit::palette_kind::jasc);
-    EXPECT_EQ(p[0], (kit::rgb{255, 0, 0}));
-    EXPECT_EQ(p[2], (kit::rgb{1, 2, 3}));
-    EXPECT_EQ(p[3], (kit::rgb{0, 0, 0}));
+    ASSERT_EQ(pictures::parse_palette(text(jasc), p, &kind), "");
+    EXPECT_EQ(kind, pictures::palette_kind::jasc);
+    EXPECT_EQ(p[0], (pictures::rgb{255, 0, 0}));
+    EXPECT_EQ(p[2], (pictures::rgb{1, 2, 3}));
+    EXPECT_EQ(p[3], (pictures::rgb{0, 0, 0}));
     // Plain line ends are accepted too.
-    EXPECT_EQ(kit::parse_palette(text("JASC-PAL\n0100\n1\n9 9 9\n"), p), "");
+    EXPECT_EQ(pictures::parse_palette(text("JASC-PAL\n0100\n1\n9 9 9\n"), p), "");
 }
 
 TEST(palette, refuses_bad_files) {
@@ -60,29 +60,29 @@ TEST(palette, refuses_bad_files) {
         text("JASC-PALX\r\n0100\r\n1\r\n1 2 3\r\n"),
     };
     for (const auto& file : bad) {
-        kit::palette p;
-        EXPECT_NE(kit::parse_palette(file, p), "") << std::string(file.begin(), file.end());
+        pictures::palette p;
+        EXPECT_NE(pictures::parse_palette(file, p), "") << std::string(file.begin(), file.end());
     }
 }
 
 // The palette entries of a PNG the kit wrote, as colours.
-kit::rgb entry(const decoded_png& png, unsigned i) {
+pictures::rgb entry(const decoded_png& png, unsigned i) {
     return {png.palette[3 * i], png.palette[3 * i + 1], png.palette[3 * i + 2]};
 }
 
 TEST(palette, unpack_uses_the_given_file_then_the_one_beside_the_master_then_grayscale) {
     scratch_dir dir;
     const std::vector<uint8_t> indices = sample_bytes(1120 * 440, 8);
-    write_file(dir / "WOOD.sdm", kit::pack_master(indices).bytes);
+    write_file(dir / "WOOD.sdm", pictures::pack_master(indices).bytes);
 
     ASSERT_EQ(run_kit({"unpack", (dir / "WOOD.sdm").string(), (dir / "gray.png").string()}).exit_code, 0);
-    EXPECT_EQ(entry(read_png_fixture(dir / "gray.png"), 200), (kit::rgb{200, 200, 200}));
+    EXPECT_EQ(entry(read_png_fixture(dir / "gray.png"), 200), (pictures::rgb{200, 200, 200}));
 
     // Found beside the master whatever its case.
     write_file(dir / "wood.PAL", raw_palette([](unsigned i) { return uint8_t(i % 3 == 0 ? 63 : 0); }));
     ASSERT_EQ(run_kit({"unpack", (dir / "WOOD.sdm").string(), (dir / "beside.png").string()}).exit_code, 0);
     decoded_png beside = read_png_fixture(dir / "beside.png");
-    EXPECT_EQ(entry(beside, 7), (kit::rgb{255, 0, 0}));
+    EXPECT_EQ(entry(beside, 7), (pictures::rgb{255, 0, 0}));
     EXPECT_EQ(beside.pixels, indices) << "a palette must never change the indices";
 
     write_file(dir / "given.pal", text("JASC-PAL\r\n0100\r\n1\r\n10 20 30\r\n"));
@@ -90,7 +90,7 @@ TEST(palette, unpack_uses_the_given_file_then_the_one_beside_the_master_then_gra
                        (dir / "given.png").string()})
                   .exit_code,
               0);
-    EXPECT_EQ(entry(read_png_fixture(dir / "given.png"), 0), (kit::rgb{10, 20, 30}));
+    EXPECT_EQ(entry(read_png_fixture(dir / "given.png"), 0), (pictures::rgb{10, 20, 30}));
 
     write_file(dir / "bad.pal", {1, 2, 3});
     run_result r = run_kit({"unpack", "--palette", (dir / "bad.pal").string(), (dir / "WOOD.sdm").string(),

@@ -1,9 +1,9 @@
 // pack and unpack: picture -> master file -> picture, and every picture
-// pack must refuse.
+// pack must refuse (the kinds it takes: picture_kinds_test.cpp).
 #include <gtest/gtest.h>
 
-#include "kit/master_file.h"
 #include "kit_test_support.h"
+#include "pictures/master_file.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 
@@ -69,9 +69,7 @@ TEST(picture_commands, pack_refuses_what_is_not_a_panorama_of_indices) {
         {"narrow.png", png_kind::palette8, PANORAMA_WIDTH - 1, 480, "1119 pixels wide"},
         {"wide.png", png_kind::palette8, 1280, 480, "1280 pixels wide"},
         {"short.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW - 1, "439 rows"},
-        {"rgb.png", png_kind::rgb8, PANORAMA_WIDTH, 480, "RGB"},
         {"gray16.png", png_kind::gray16, PANORAMA_WIDTH, 480, "16-bit"},
-        {"palette4.png", png_kind::palette4, PANORAMA_WIDTH, 480, "4-bit"},
         {"alpha.png", png_kind::gray_alpha8, PANORAMA_WIDTH, 480, "alpha"},
     };
     for (const refusal& c : cases) write_png_fixture(dir / c.name, c.kind, c.width, c.height, diagonal);
@@ -103,7 +101,7 @@ TEST(picture_commands, pack_refuses_what_is_not_a_panorama_of_indices) {
 TEST(picture_commands, unpack_pads_a_partial_last_row) {
     scratch_dir dir;
     const std::vector<uint8_t> bytes = sample_bytes(PANORAMA_WIDTH * 2 + 5, 6);
-    write_file(dir / "odd.sdm", kit::pack_master(bytes).bytes);
+    write_file(dir / "odd.sdm", pictures::pack_master(bytes).bytes);
     run_result r = run_kit({"unpack", (dir / "odd.sdm").string(), (dir / "odd.png").string()});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.err.find("5 of 1120"), std::string::npos) << r.err;
@@ -117,7 +115,7 @@ TEST(picture_commands, unpack_pads_a_partial_last_row) {
 TEST(picture_commands, unpack_of_a_damaged_master_writes_the_recovered_rows_and_fails) {
     scratch_dir dir;
     const std::vector<uint8_t> indices = panorama_indices(480, 7);
-    std::vector<uint8_t> master = kit::pack_master(indices).bytes;
+    std::vector<uint8_t> master = pictures::pack_master(indices).bytes;
     master.resize(master.size() / 2);
     write_file(dir / "cut.sdm", master);
     run_result r = run_kit({"unpack", (dir / "cut.sdm").string(), (dir / "cut.png").string()});

@@ -83,6 +83,54 @@ void write_png_fixture(const std::filesystem::path& path, png_kind kind, uint32_
     png_destroy_write_struct(&png, &info);
 }
 
+void write_png_picture(const std::filesystem::path& path, const png_picture& picture) {
+    file_closer file{std::fopen(path.c_str(), "wb")};
+    if (!file.f) throw std::runtime_error("cannot create " + path.string());
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file.f);
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bit_depth, picture.colour_type,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> entries;
+    for (size_t i = 0; i + 2 < picture.palette.size(); i += 3)
+        entries.push_back({picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
+    if (!entries.empty()) png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+    if (!picture.palette_alpha.empty())
+        png_set_tRNS(png, info, picture.palette_alpha.data(), static_cast<int>(picture.palette_alpha.size()),
+                     nullptr);
+    png_write_info(png, info);
+    // Rows packed by hand as the file holds them: samples below 8 bits from
+    // the high bit down, 16-bit samples high byte first.
+    const unsigned channels = picture.colour_type == 2   ? 3
+                              : picture.colour_type == 4 ? 2
+                              : picture.colour_type == 6 ? 4
+                                                         : 1;
+    const size_t row_samples = size_t{picture.width} * channels;
+    const size_t row_bytes = (row_samples * picture.bit_depth + 7) / 8;
+    std::vector<uint8_t> image(row_bytes * picture.height, 0);
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        uint8_t* row = image.data() + y * row_bytes;
+        for (size_t s = 0; s < row_samples; ++s) {
+            const uint16_t v = picture.samples.at(y * row_samples + s);
+            if (picture.bit_depth == 16) {
+                row[2 * s] = uint8_t(v >> 8);
+                row[2 * s + 1] = uint8_t(v);
+            } else if (picture.bit_depth == 8) {
+                row[s] = uint8_t(v);
+            } else {
+                const size_t bit = s * picture.bit_depth;
+                row[bit / 8] |= uint8_t(v << (8 - picture.bit_depth - bit % 8));
+            }
+        }
+    }
+    std::vector<png_bytep> rows(picture.height);
+    for (uint32_t y = 0; y < picture.height; ++y) rows[y] = image.data() + y * row_bytes;
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+}
+
 namespace {
 const std::vector<uint8_t>* current_indices;
 uint32_t current_width;

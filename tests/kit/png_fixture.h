@@ -23,6 +23,18 @@ void write_png_fixture(const std::filesystem::path& path, png_kind kind, uint32_
 void write_palette_png(const std::filesystem::path& path, uint32_t width, uint32_t height,
                        const std::vector<uint8_t>& indices);
 
+// A PNG of any colour type, bit depth and interlacing, given by its samples.
+struct png_picture {
+    int colour_type = 3;  // as in the header: 0 gray, 2 RGB, 3 palette, 4 gray + alpha, 6 RGBA
+    int bit_depth = 8;
+    bool interlaced = false;
+    uint32_t width = 0, height = 0;
+    std::vector<uint16_t> samples;       // row after row, each pixel's channels, at bit_depth
+    std::vector<uint8_t> palette;        // PLTE, 3 bytes per entry
+    std::vector<uint8_t> palette_alpha;  // tRNS of a palette picture
+};
+void write_png_picture(const std::filesystem::path& path, const png_picture& picture);
+
 struct decoded_png {
     uint32_t width = 0, height = 0;
     int colour_type = -1, bit_depth = 0;

@@ -3,8 +3,8 @@
 // warning of the same.
 #include <gtest/gtest.h>
 
-#include "kit/master_file.h"
 #include "kit_test_support.h"
+#include "pictures/master_file.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/view_file_layout.h"

@@ -17,6 +17,7 @@ TEST(stream_commands, round_trip_through_files_for_every_option_set) {
         {"--mode", "text"},
         {"--dictionary", "1024"},
         {"--dictionary=2048", "--mode=binary"},
+        {"--dictionary", "4096"},
         {"--level", "1"},
     };
     for (const auto& options : option_sets) {
@@ -160,6 +161,8 @@ TEST(stream_commands, wrong_usage_exits_two_with_the_usage) {
         {"compress", "--mode", "fancy", in, out},
         {"compress", "--dictionary", "512", in, out},
         {"compress", "--dictionary", "4096x", in, out},
+        {"compress", "--dictionary", "3000", in, out},
+        {"compress", "--dictionary", "8192", in, out},
         {"compress", "--level", "0", in, out},
         {"compress", "--level", "11", in, out},
         {"compress", "--level", in, out},

@@ -1,9 +1,12 @@
 // Checking stadium view files: a sound file, and one file per fault.
 #include <gtest/gtest.h>
 
-#include "kit/view_file.h"
+#include <cstdio>
+
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
+#include "pictures/count_text.h"
+#include "pictures/view_file_check.h"
 
 namespace kit_test {
 namespace {
@@ -33,7 +36,7 @@ std::vector<uint8_t> assemble(const std::array<std::vector<uint8_t>, VIEW_COUNT>
 TEST(view_file_check, sound_file_gives_every_view_and_its_place) {
     const view_file_parts parts = sound_parts();
     const std::vector<uint8_t> file = assemble(parts.chunks);
-    kit::view_file_report report = kit::check_view_file(file, true);
+    pictures::view_file_report report = pictures::check_view_file(file, true);
     ASSERT_EQ(report.fault, "");
     uint32_t offset = 0;
     for (unsigned v = 0; v < VIEW_COUNT; ++v) {
@@ -88,7 +91,7 @@ TEST(view_file_check, names_the_first_fault) {
     cases.push_back({"two faults", assemble(both), "view 1"});
 
     for (const fault_case& c : cases) {
-        kit::view_file_report report = kit::check_view_file(c.file, true);
+        pictures::view_file_report report = pictures::check_view_file(c.file, true);
         EXPECT_NE(report.fault.find(c.fault), std::string::npos) << c.what << ": \"" << report.fault << "\"";
         for (const auto& view : report.views) EXPECT_TRUE(view.empty()) << c.what;
     }
@@ -100,10 +103,14 @@ TEST(view_file_check, command_prints_the_table_or_the_fault) {
     write_file(dir / "sound.cpd", assemble(parts.chunks));
     run_result r = run_kit({"check", (dir / "sound.cpd").string()});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("view  offset  packed size  ratio"), std::string::npos) << r.out;
-    const std::string row0 = "   0       0  " +
-                             std::string(11 - std::to_string(parts.chunks[0].size()).size(), ' ') +
-                             std::to_string(parts.chunks[0].size());
+    EXPECT_NE(r.out.find("view  offset  packed size  of 65,535"), std::string::npos) << r.out;
+    // The size as preview shows it too: with separators, and its share of
+    // the 65,535 bytes a view may take.
+    const std::string size = pictures::with_commas(parts.chunks[0].size());
+    char share[16];
+    std::snprintf(share, sizeof share, "%5.1f%%", 100.0 * parts.chunks[0].size() / 65535);
+    const std::string row0 =
+        "   0       0  " + std::string(11 - size.size(), ' ') + size + "  " + share + "\n";
     EXPECT_NE(r.out.find(row0), std::string::npos) << r.out;
 
     std::vector<uint8_t> damaged = assemble(parts.chunks);

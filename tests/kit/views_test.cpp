@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "kit/master_file.h"
-#include "kit/view_file.h"
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
+#include "pictures/master_file.h"
+#include "pictures/view_file_check.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/stadium_name.h"
@@ -23,7 +23,7 @@ void make_game_directory(const fs::path& dir, const std::string& name, const std
     fs::create_directories(dir / "stadiums");
     write_file(dir / "game.tmp", fixture::game_state(name));
     write_file(dir / "control", std::vector<uint8_t>(9, 0));
-    write_file(dir / "stadiums" / (name + ".sdm"), kit::pack_master(panorama).bytes);
+    write_file(dir / "stadiums" / (name + ".sdm"), pictures::pack_master(panorama).bytes);
 }
 
 void run_tool(const fs::path& dir) {
@@ -158,8 +158,8 @@ TEST(kit_and_tool, agree_on_the_name_in_a_short_game_state_file) {
     const std::vector<uint8_t> panorama = fixture::synthetic_panorama(440);
     write_file(game / "stadiums" / "WOO.sdm", fixture::master_file(panorama));
     run_tool(game.path());
-    const kit::view_file_report report =
-        kit::check_view_file(read_file(game / "stadiums" / "stadium.cpd"), true);
+    const pictures::view_file_report report =
+        pictures::check_view_file(read_file(game / "stadiums" / "stadium.cpd"), true);
     ASSERT_EQ(report.fault, "");
     EXPECT_EQ(report.views[0], fixture::expected_view(panorama, 0)) << "the tool did not read WOO.sdm";
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/png_io.h"
+#include "outputs.h"
+#include "pictures/picture_limits.h"
 #include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
 #include "stadium_files/view_packer.h"
-#include "web/module/outputs.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ EMSCRIPTEN_KEEPALIVE uint32_t studio_layout_words() {
 // no taller than the kit takes, which bounds the memory a picture can ask for.
 EMSCRIPTEN_KEEPALIVE const char* studio_check_picture(uint32_t width, uint32_t height) {
     std::string problem = panorama_size_problem(width, height);
-    if (problem.empty() && height > kit::MAX_PICTURE_ROWS)
-        problem = std::to_string(height) + " rows high; at most " + std::to_string(kit::MAX_PICTURE_ROWS) +
-                  " rows are supported";
+    if (problem.empty() && height > pictures::MAX_PICTURE_ROWS)
+        problem = std::to_string(height) + " rows high; at most " +
+                  std::to_string(pictures::MAX_PICTURE_ROWS) + " rows are supported";
     return fault_text(problem.empty() ? "" : "is " + problem + ".");
 }
 

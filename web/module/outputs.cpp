@@ -1,4 +1,4 @@
-#include "web/module/outputs.h"
+#include "outputs.h"
 
 #include <array>
 
@@ -15,10 +15,10 @@ std::vector<uint8_t>& output(output_kind kind) {
     return outputs[kind];
 }
 
-void keep_colours(const kit::palette& colours) {
+void keep_colours(const pictures::palette& colours) {
     auto& bytes = outputs[COLOURS];
     bytes.clear();
-    for (const kit::rgb& c : colours) bytes.insert(bytes.end(), {c.r, c.g, c.b});
+    for (const pictures::rgb& c : colours) bytes.insert(bytes.end(), {c.r, c.g, c.b});
 }
 
 const char* fault_text(std::string text) {

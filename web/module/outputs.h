@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/palette.h"
+#include "pictures/palette.h"
 
 // Numbered as the worker's OUTPUT table.
 enum output_kind : int { MASTER, PALETTE, COLOURS, VIEW_FILE, VIEW, BAND, OUTPUT_KINDS };
@@ -14,7 +14,7 @@ enum output_kind : int { MASTER, PALETTE, COLOURS, VIEW_FILE, VIEW, BAND, OUTPUT
 std::vector<uint8_t>& output(output_kind kind);
 
 // The colours the page paints with, 256 x (red, green, blue) of 8 bits.
-void keep_colours(const kit::palette& colours);
+void keep_colours(const pictures::palette& colours);
 
 // Keeps a fault sentence (the part after the file's name) for the worker:
 // null when text is empty.

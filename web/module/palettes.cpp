@@ -6,15 +6,15 @@
 #include <span>
 #include <vector>
 
-#include "kit/palette.h"
-#include "web/module/outputs.h"
+#include "outputs.h"
+#include "pictures/palette.h"
 
 namespace {
 
 void keep_game_form(std::span<const uint8_t> six_bit) {
     output(PALETTE).assign(six_bit.begin(), six_bit.end());
-    kit::palette colours;
-    kit::parse_palette(six_bit, colours);
+    pictures::palette colours;
+    pictures::parse_palette(six_bit, colours);
     keep_colours(colours);
 }
 
@@ -24,27 +24,27 @@ extern "C" {
 
 // A picture's PLTE: entries x (red, green, blue) of 8 bits.
 EMSCRIPTEN_KEEPALIVE void studio_palette_from_png(const uint8_t* plte, uint32_t entries) {
-    std::vector<kit::rgb> colours(std::min<uint32_t>(entries, 256));
+    std::vector<pictures::rgb> colours(std::min<uint32_t>(entries, 256));
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = {plte[3 * i], plte[3 * i + 1], plte[3 * i + 2]};
-    keep_game_form(kit::vga_palette_bytes(colours));
+    keep_game_form(pictures::vga_palette_bytes(colours));
 }
 
 // A palette file's bytes. Null on success, else what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* studio_read_palette(const uint8_t* bytes, uint32_t size) {
-    kit::palette colours;
-    kit::palette_kind kind;
-    if (std::string fault = kit::parse_palette(std::span(bytes, size), colours, &kind); !fault.empty())
+    pictures::palette colours;
+    pictures::palette_kind kind;
+    if (std::string fault = pictures::parse_palette(std::span(bytes, size), colours, &kind); !fault.empty())
         return fault_text(fault + ".");
-    if (kind == kit::palette_kind::vga_6bit)
+    if (kind == pictures::palette_kind::vga_6bit)
         keep_game_form(std::span(bytes, size));
     else
-        keep_game_form(kit::vga_palette_bytes(colours));
+        keep_game_form(pictures::vga_palette_bytes(colours));
     return nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE void studio_grayscale() {
     output(PALETTE).clear();
-    keep_colours(kit::grayscale_palette());
+    keep_colours(pictures::grayscale_palette());
 }
 
 }  // extern "C"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <span>
 
-#include "kit/master_file.h"
+#include "outputs.h"
 #include "packed_stream.hpp"
+#include "pictures/master_file.h"
 #include "stadium_files/prepare_view_file.h"
 #include "stadium_files/view_cutter.h"
-#include "web/module/outputs.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ extern "C" {
 
 // Packs a panorama's pixels as `stadium-kit pack` does; MASTER gets the file.
 EMSCRIPTEN_KEEPALIVE int studio_pack_master(const uint8_t* pixels, uint32_t size) {
-    packed::result master = kit::pack_master(std::span(pixels, size));
+    packed::result master = pictures::pack_master(std::span(pixels, size));
     output(MASTER) = std::move(master.bytes);
     return static_cast<int>(master.code);
 }

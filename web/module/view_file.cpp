@@ -4,12 +4,12 @@
 
 #include <span>
 
-#include "kit/view_file.h"
-#include "web/module/outputs.h"
+#include "outputs.h"
+#include "pictures/view_file_check.h"
 
 namespace {
 
-kit::view_file_report opened;
+pictures::view_file_report opened;
 
 }  // namespace
 
@@ -17,7 +17,7 @@ extern "C" {
 
 // Null when the file is sound, else what is wrong with it.
 EMSCRIPTEN_KEEPALIVE const char* studio_read_view_file(const uint8_t* bytes, uint32_t size) {
-    opened = kit::check_view_file(std::span(bytes, size), true);
+    opened = pictures::check_view_file(std::span(bytes, size), true);
     if (!opened.fault.empty()) return fault_text("is not a sound stadium view file: " + opened.fault + ".");
     return nullptr;
 }
@@ -25,7 +25,7 @@ EMSCRIPTEN_KEEPALIVE const char* studio_read_view_file(const uint8_t* bytes, uin
 // Null unless bytes opened as a master file are laid out as a stadium view
 // file, whose first view alone would pass for a short master file.
 EMSCRIPTEN_KEEPALIVE const char* studio_master_kind_fault(const uint8_t* bytes, uint32_t size) {
-    if (!kit::has_view_file_layout(std::span(bytes, size))) return nullptr;
+    if (!pictures::has_view_file_layout(std::span(bytes, size))) return nullptr;
     return fault_text("is a stadium view file, not a stadium master file; open it under a .cpd name.");
 }
 

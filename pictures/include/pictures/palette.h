@@ -1,0 +1,48 @@
+// The 256 colours a picture is shown with. Palette files come as 768 raw
+// bytes (6-bit VGA values 0-63, or 8-bit) or as JASC-PAL text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pictures {
+
+struct rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const rgb&, const rgb&) = default;
+};
+
+using palette = std::array<rgb, 256>;
+
+inline constexpr size_t RAW_PALETTE_BYTES = 768;
+
+palette grayscale_palette();
+
+// 0-63 -> 0-255, with 63 -> 255.
+constexpr uint8_t vga_to_8bit(uint8_t v) {
+    return static_cast<uint8_t>((v * 255 + 31) / 63);
+}
+
+// 0-255 -> 0-63 as the game's palettes hold colours: the top six bits.
+// vga_to_8bit and back gives the same 6-bit value.
+constexpr uint8_t to_6bit(uint8_t v) {
+    return static_cast<uint8_t>(v >> 2);
+}
+
+enum class palette_kind { vga_6bit, raw_8bit, jasc };
+const char* palette_kind_name(palette_kind kind);
+
+// Reads a palette file's contents. Returns an error text ("" on success).
+// entries gets the number of colours the file holds (256 for a raw file,
+// the count of a JASC-PAL file); out's entries after them are black.
+std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind = nullptr,
+                          unsigned* entries = nullptr);
+
+// A raw palette file of 6-bit values, the game's form: 768 bytes, entries
+// that colours lacks are 0.
+std::vector<uint8_t> vga_palette_bytes(std::span<const rgb> colours);
+
+}  // namespace pictures

@@ -1,0 +1,426 @@
+// Every kind of PNG pack takes, written here with libpng: palette pictures of
+// each depth, grayscale, RGB and RGBA of 8 and 16 bits, interlaced and not;
+// what comes back from unpack; RGB of too many colours; the mapping to a
+// palette; the 6-bit palette said aloud; master file names the game cannot
+// select; compare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "kit_test_support.h"
+#include "pictures/count_text.h"
+#include "pictures/palette.h"
+#include "pictures/png_conversion.h"
+#include "png_fixture.h"
+#include "stadium_files/geometry.h"
+
+namespace kit_test {
+namespace {
+
+constexpr uint32_t WIDTH = PANORAMA_WIDTH;
+constexpr uint32_t ROWS = BAND_END_ROW;
+
+// Which of `count` colours (or indices) pixel (x, y) has: bands that run
+// across the views, so that every colour is used.
+unsigned pattern(uint32_t x, uint32_t y, unsigned count) {
+    return (x / 7 + y / 5) % count;
+}
+
+// 40 colours in no order of value; colour 17 is the darkest.
+std::array<uint8_t, 3> rgb_colour(unsigned k) {
+    return {uint8_t((k * 53 + 17) % 256), uint8_t((k * 97) % 256), uint8_t(255 - k * 6)};
+}
+constexpr unsigned RGB_COLOURS = 40;
+
+uint32_t colour_value(const std::array<uint8_t, 3>& c) {
+    return uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+}
+
+// The index pack gives colour k of an RGB picture: its rank by value.
+unsigned rank_of(unsigned k) {
+    unsigned rank = 0;
+    for (unsigned j = 0; j < RGB_COLOURS; ++j)
+        rank += colour_value(rgb_colour(j)) < colour_value(rgb_colour(k));
+    return rank;
+}
+
+// What the game's palette keeps of an 8-bit value, and so what unpack shows.
+uint8_t through_6bit(uint8_t v) {
+    return pictures::vga_to_8bit(pictures::to_6bit(v));
+}
+
+struct kind {
+    const char* name;
+    int colour_type;
+    int bit_depth;
+    bool interlaced;
+};
+
+void PrintTo(const kind& k, std::ostream* out) {
+    *out << k.name << (k.interlaced ? " interlaced" : "");
+}
+
+std::string case_name(const testing::TestParamInfo<kind>& info) {
+    return std::string(info.param.name) + (info.param.interlaced ? "_interlaced" : "");
+}
+
+// A picture of the kind, and the indices and palette unpack should give back.
+struct fixture_picture {
+    png_picture png;
+    std::vector<uint8_t> indices;
+    std::vector<uint8_t> palette;  // 768 bytes as unpack shows them; empty for grayscale
+    uint64_t translucent = 0;
+};
+
+fixture_picture make_picture(const kind& k) {
+    fixture_picture f;
+    f.png = {k.colour_type, k.bit_depth, k.interlaced, WIDTH, ROWS, {}, {}, {}};
+    f.indices.resize(size_t{WIDTH} * ROWS);
+    const bool rgb = k.colour_type == 2 || k.colour_type == 6;
+    const unsigned count = rgb ? RGB_COLOURS : k.colour_type == 3 ? (1u << k.bit_depth) : 256;
+    for (uint32_t y = 0; y < ROWS; ++y)
+        for (uint32_t x = 0; x < WIDTH; ++x) {
+            const unsigned c = pattern(x, y, count);
+            if (!rgb) {
+                f.png.samples.push_back(uint16_t(c));
+                f.indices[size_t{y} * WIDTH + x] = uint8_t(c);
+                continue;
+            }
+            for (uint8_t v : rgb_colour(c))
+                // 16-bit values nearly half a step off v * 257: they round
+                // to v, where many would be cut to v - 1 or v + 1.
+                f.png.samples.push_back(k.bit_depth == 16
+                                            ? uint16_t(v == 0    ? 120
+                                                       : v < 128 ? v * 257 - 120
+                                                                 : v * 257 + 120 - (v == 255) * 240)
+                                            : v);
+            if (k.colour_type == 6) {
+                const bool clear = x == 3 && y % 100 == 0;
+                f.png.samples.push_back(clear ? 0 : k.bit_depth == 16 ? 65535 : 255);
+                f.translucent += clear;
+            }
+            f.indices[size_t{y} * WIDTH + x] = uint8_t(rank_of(c));
+        }
+    if (k.colour_type == 3) {
+        for (unsigned i = 0; i < count; ++i)
+            f.png.palette.insert(f.png.palette.end(), {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 7)});
+        // Entry 1 half transparent: every pixel of index 1 counts.
+        f.png.palette_alpha = {255, 128};
+        for (uint8_t index : f.indices) f.translucent += index == 1;
+    }
+    if (k.colour_type == 0) return f;
+    f.palette.assign(768, 0);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned entry = rgb ? rank_of(i) : i;
+        const std::array<uint8_t, 3> c =
+            rgb ? rgb_colour(i)
+                : std::array<uint8_t, 3>{f.png.palette[3 * i], f.png.palette[3 * i + 1],
+                                         f.png.palette[3 * i + 2]};
+        for (unsigned ch = 0; ch < 3; ++ch) f.palette[3 * entry + ch] = through_6bit(c[ch]);
+    }
+    return f;
+}
+
+class picture_kind : public testing::TestWithParam<kind> {};
+
+TEST_P(picture_kind, pack_then_unpack_gives_the_same_indices_and_palette) {
+    scratch_dir dir;
+    const fixture_picture f = make_picture(GetParam());
+    write_png_picture(dir / "in.png", f.png);
+    run_result r = run_kit({"pack", (dir / "in.png").string(), (dir / "M.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    if (f.translucent != 0)
+        EXPECT_NE(
+            r.err.find("warning: " + pictures::with_commas(f.translucent) + " pixels are not fully opaque"),
+            std::string::npos)
+            << r.err;
+    else
+        EXPECT_EQ(r.err.find("opaque"), std::string::npos) << r.err;
+    if (GetParam().colour_type == 2 || GetParam().colour_type == 6) {
+        EXPECT_NE(r.err.find("RGB picture of 40 colours"), std::string::npos) << r.err;
+    }
+
+    r = run_kit({"unpack", (dir / "M.sdm").string(), (dir / "out.png").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const decoded_png out = read_png_fixture(dir / "out.png");
+    EXPECT_EQ(out.width, WIDTH);
+    EXPECT_EQ(out.height, ROWS);
+    EXPECT_TRUE(out.pixels == f.indices);
+    if (f.palette.empty())
+        EXPECT_NE(r.err.find("grayscale (no palette found)"), std::string::npos) << r.err;
+    else
+        EXPECT_EQ(out.palette, f.palette);
+
+    r = run_kit({"compare", (dir / "in.png").string(), (dir / "out.png").string()});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("indices: the same"), std::string::npos) << r.out;
+}
+
+// Each kind plain and interlaced.
+std::vector<kind> every_kind() {
+    const kind kinds[] = {{"palette1", 3, 1, false}, {"palette2", 3, 2, false}, {"palette4", 3, 4, false},
+                          {"palette8", 3, 8, false}, {"gray8", 0, 8, false},    {"rgb8", 2, 8, false},
+                          {"rgb16", 2, 16, false},   {"rgba8", 6, 8, false},    {"rgba16", 6, 16, false}};
+    std::vector<kind> all;
+    for (kind k : kinds) {
+        all.push_back(k);
+        k.interlaced = true;
+        all.push_back(k);
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(every_kind, picture_kind, testing::ValuesIn(every_kind()), case_name);
+
+// An RGB picture of three regions: columns [0, 400) colour a, [400, 800)
+// colour b, the rest colour c.
+png_picture three_regions(std::array<uint8_t, 3> a, std::array<uint8_t, 3> b, std::array<uint8_t, 3> c) {
+    png_picture png{2, 8, false, WIDTH, ROWS, {}, {}, {}};
+    for (uint32_t y = 0; y < ROWS; ++y)
+        for (uint32_t x = 0; x < WIDTH; ++x)
+            for (uint8_t v : x < 400 ? a : x < 800 ? b : c) png.samples.push_back(v);
+    return png;
+}
+
+TEST(picture_kinds, rgb_of_more_than_256_colours_is_refused_with_its_count) {
+    scratch_dir dir;
+    png_picture png{2, 8, false, WIDTH, ROWS, {}, {}, {}};
+    for (uint32_t y = 0; y < ROWS; ++y)
+        for (uint32_t x = 0; x < WIDTH; ++x) {
+            const unsigned k = (x + y * WIDTH) % 300;
+            png.samples.insert(png.samples.end(), {uint16_t(k % 256), uint16_t(k / 256), 7});
+        }
+    write_png_picture(dir / "many.png", png);
+    const run_result r = run_kit({"pack", (dir / "many.png").string(), (dir / "M.sdm").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("8-bit RGB picture of 300 colours"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("at most 256"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("give a palette"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+}
+
+// The palette every form of --palette gives: entries exact in 6 bits, so
+// that no line on the 6-bit form is due. Region b is as far from entry 0
+// as from entry 2 and goes to 0; region c goes to entry 3.
+constexpr uint8_t TARGET_6BIT[4][3] = {{2, 2, 2}, {0, 0, 0}, {5, 5, 5}, {6, 6, 5}};
+
+TEST(picture_kinds, pack_maps_to_a_palette_and_counts_what_changed) {
+    scratch_dir dir;
+    auto entry = [](unsigned i) {
+        return std::array<uint8_t, 3>{pictures::vga_to_8bit(TARGET_6BIT[i][0]),
+                                      pictures::vga_to_8bit(TARGET_6BIT[i][1]),
+                                      pictures::vga_to_8bit(TARGET_6BIT[i][2])};
+    };
+    ASSERT_EQ(entry(0), (std::array<uint8_t, 3>{8, 8, 8}));
+    ASSERT_EQ(entry(2), (std::array<uint8_t, 3>{20, 20, 20}));
+    ASSERT_EQ(entry(3), (std::array<uint8_t, 3>{24, 24, 20}));
+    write_png_picture(dir / "in.png", three_regions({8, 8, 8}, {14, 14, 14}, {23, 23, 20}));
+
+    std::string jasc = "JASC-PAL\r\n0100\r\n4\r\n";
+    std::vector<uint8_t> raw(768, 0);
+    png_picture plte{3, 8, false, 4, 1, {0, 1, 2, 3}, {}, {}};
+    for (unsigned i = 0; i < 4; ++i) {
+        const auto c = entry(i);
+        jasc += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\r\n";
+        std::copy_n(TARGET_6BIT[i], 3, raw.begin() + 3 * i);
+        plte.palette.insert(plte.palette.end(), c.begin(), c.end());
+    }
+    write_file(dir / "target.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
+    write_file(dir / "target.raw", raw);
+    write_png_picture(dir / "target.png", plte);
+
+    for (const char* target : {"target.pal", "target.raw", "target.png"}) {
+        run_result r = run_kit({"pack", "-f", "--palette", (dir / target).string(), (dir / "in.png").string(),
+                                (dir / "M.sdm").string()});
+        ASSERT_EQ(r.exit_code, 0) << target << ": " << r.err;
+        EXPECT_NE(
+            r.err.find("316,800 pixels changed colour to the nearest of the palette given (largest distance "
+                       "10.4 in 8-bit RGB)"),
+            std::string::npos)
+            << target << ": " << r.err;
+        EXPECT_EQ(r.err.find("6-bit"), std::string::npos) << target << ": " << r.err;
+        r = run_kit({"unpack", "-f", (dir / "M.sdm").string(), (dir / "out.png").string()});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const decoded_png out = read_png_fixture(dir / "out.png");
+        for (uint32_t y : {0u, ROWS - 1})
+            for (auto [x, index] :
+                 {std::pair{0u, 0}, {399u, 0}, {400u, 0}, {799u, 0}, {800u, 3}, {WIDTH - 1, 3}})
+                EXPECT_EQ(out.pixels[size_t{y} * WIDTH + x], index) << target << " x " << x;
+        for (unsigned i = 0; i < 4; ++i)
+            for (unsigned ch = 0; ch < 3; ++ch) EXPECT_EQ(out.palette[3 * i + ch], entry(i)[ch]) << target;
+    }
+}
+
+TEST(picture_kinds, pack_says_how_many_palette_entries_the_6bit_form_changes) {
+    scratch_dir dir;
+    const struct {
+        unsigned off;  // entries whose red is one above an exact 6-bit value
+        const char* says;
+    } cases[] = {{0, nullptr}, {3, "3 of 16 palette entries change in the game's 6-bit form"}};
+    for (const auto& c : cases) {
+        png_picture png{3, 4, false, WIDTH, ROWS, {}, {}, {}};
+        for (uint32_t y = 0; y < ROWS; ++y)
+            for (uint32_t x = 0; x < WIDTH; ++x) png.samples.push_back(uint16_t(pattern(x, y, 16)));
+        for (unsigned i = 0; i < 16; ++i)
+            png.palette.insert(png.palette.end(),
+                               {uint8_t(pictures::vga_to_8bit(uint8_t(i * 3)) + (i < c.off ? 1 : 0)),
+                                pictures::vga_to_8bit(uint8_t(63 - i)), 0});
+        write_png_picture(dir / "in.png", png);
+        const run_result r = run_kit({"pack", "-f", (dir / "in.png").string(), (dir / "M.sdm").string()});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        if (c.says)
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err.find("6-bit"), std::string::npos) << r.err;
+    }
+}
+
+TEST(picture_kinds, pack_warns_of_a_master_file_name_the_game_cannot_select) {
+    scratch_dir dir;
+    write_png_picture(dir / "in.png", three_regions({1, 2, 3}, {4, 5, 6}, {7, 8, 9}));
+    const struct {
+        const char* name;
+        const char* why;  // nullptr: no warning
+    } cases[] = {
+        {"TOOLONGNM.sdm", "has 9 characters"},
+        {"A B.sdm", "holds a character other than"},
+        {"noext", "has no extension"},
+        {"stadium.png", "has the extension .png"},
+        {"CON.sdm", "is a device"},
+        {"OK.SDM", nullptr},
+        {"ok_1-x.sdm", nullptr},
+    };
+    for (const auto& c : cases) {
+        const run_result r = run_kit({"pack", (dir / "in.png").string(), (dir / c.name).string()});
+        EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir / c.name)) << c.name;
+        const size_t warning = r.err.find("warning: the game cannot select this master file");
+        if (!c.why) {
+            EXPECT_EQ(warning, std::string::npos) << c.name << ": " << r.err;
+            continue;
+        }
+        ASSERT_NE(warning, std::string::npos) << c.name << ": " << r.err;
+        const std::string line = r.err.substr(r.err.rfind('\n', warning) + 1,
+                                              r.err.find('\n', warning) - r.err.rfind('\n', warning) - 1);
+        EXPECT_NE(line.find((dir / c.name).string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.why), std::string::npos) << c.name << ": " << line;
+    }
+}
+
+TEST(picture_kinds, compare_tells_pictures_apart_by_indices_and_game_palette) {
+    scratch_dir dir;
+    auto picture = [](uint32_t width, uint8_t changed_index, uint8_t entry7_red) {
+        png_picture png{3, 8, false, width, 8, {}, {}, {}};
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                png.samples.push_back(x == 5 && y == 3 ? changed_index : uint16_t(x));
+        for (unsigned i = 0; i < 16; ++i)
+            png.palette.insert(png.palette.end(), {uint8_t(i == 7 ? entry7_red : 16 * i), uint8_t(i), 40});
+        return png;
+    };
+    write_png_picture(dir / "a.png", picture(16, 5, 112));
+    const struct {
+        const char* name;
+        png_picture b;
+        int exit_code;
+        const char* says;
+    } cases[] = {
+        {"same", picture(16, 5, 112), 0, "indices: the same\npalettes: the same\n"},
+        {"one pixel", picture(16, 9, 112), 1, "indices: 1 pixel differs, the first at x 5, y 3\n"},
+        {"low bits", picture(16, 5, 113), 0,
+         "palettes: the same in the game's 6-bit form (1 entry differs only"},
+        {"palette", picture(16, 5, 200), 1,
+         "palettes: 1 entry differs in the game's 6-bit form, the first entry 7\n"},
+        {"size", picture(15, 5, 112), 1, "sizes differ: 16 x 8 and 15 x 8\n"},
+    };
+    for (const auto& c : cases) {
+        write_png_picture(dir / "b.png", c.b);
+        const run_result r = run_kit({"compare", (dir / "a.png").string(), (dir / "b.png").string()});
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.name << ": " << r.out << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << ": " << r.out;
+    }
+}
+
+TEST(picture_kinds, the_header_alone_refuses_what_is_not_taken_or_too_large) {
+    using pictures::png_colour_type;
+    const struct {
+        uint32_t width, height;
+        unsigned depth;
+        png_colour_type type;
+        const char* problem;  // "" when taken
+    } cases[] = {
+        {PANORAMA_WIDTH, 65535, 8, png_colour_type::palette, ""},
+        {PANORAMA_WIDTH, 65536, 8, png_colour_type::palette, "65,536 rows; at most 65,535 are supported"},
+        {2 * PANORAMA_WIDTH, 40000, 8, png_colour_type::rgb,
+         "2240 x 40000 pixels; at most 65,535 rows of 1120 pixels are supported"},
+        {PANORAMA_WIDTH, 480, 16, png_colour_type::grayscale,
+         "16-bit grayscale picture; needed: a palette picture"},
+        {PANORAMA_WIDTH, 480, 4, png_colour_type::grayscale, "4-bit grayscale picture"},
+        {PANORAMA_WIDTH, 480, 8, png_colour_type::grayscale_alpha, "8-bit grayscale with alpha picture"},
+        {PANORAMA_WIDTH, 480, 16, png_colour_type::rgb_alpha, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = pictures::png_header_problem(c.width, c.height, c.depth, c.type);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "") << c.width << " x " << c.height;
+        else
+            EXPECT_EQ(problem.find(c.problem), 0u) << problem;
+    }
+    // And so pack says it of a file, before it decodes a row.
+    scratch_dir dir;
+    write_png_picture(dir / "tall.png",
+                      {3, 1, false, 1, 70000, std::vector<uint16_t>(70000, 0), {0, 0, 0}, {}});
+    const run_result r = run_kit({"pack", (dir / "tall.png").string(), (dir / "M.sdm").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("tall.png: 70,000 rows; at most 65,535 are supported"), std::string::npos) << r.err;
+
+    // Rows shorter than the header says are refused, not read past.
+    const std::vector<uint8_t> rows(10);
+    pictures::decoded_png png;
+    png.width = 4;
+    png.height = 3;
+    png.colour_type = png_colour_type::grayscale;
+    png.rows = rows;
+    EXPECT_EQ(pictures::convert_png(png).error, "pixel data is shorter than the picture's size");
+}
+
+// The conversion as the studio calls it, on rows from its own decoder:
+// packed samples below 8 bits, 16-bit samples as numbers.
+TEST(picture_kinds, the_conversion_reads_rows_as_any_decoder_gives_them) {
+    using pictures::png_colour_type;
+    pictures::decoded_png png;
+    png.width = 9;
+    png.height = 2;
+    png.bit_depth = 1;
+    png.colour_type = png_colour_type::palette;
+    const std::vector<uint8_t> rows = {0b10110010, 0b10000000, 0b01001101, 0b00000000};
+    const std::vector<pictures::rgb> plte = {{0, 0, 0}, {255, 255, 255}};
+    png.rows = rows;
+    png.palette = plte;
+    pictures::png_conversion out = pictures::convert_png(png);
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.picture.pixels,
+              (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0}));
+    EXPECT_EQ(out.palette_entries, 2u);
+
+    png = {};
+    png.width = 3;
+    png.height = 1;
+    png.bit_depth = 16;
+    png.colour_type = png_colour_type::rgb;
+    const std::vector<uint16_t> wide = {65535, 0, 0, 0, 0, 65535, 65535, 0, 0};
+    png.wide_rows = wide;
+    out = pictures::convert_png(png);
+    ASSERT_EQ(out.error, "");
+    // Ascending by 0xRRGGBB: blue (0x0000FF) before red (0xFF0000).
+    EXPECT_EQ(out.picture.pixels, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(out.picture.colours[0], (pictures::rgb{0, 0, 255}));
+    EXPECT_EQ(out.picture.colours[1], (pictures::rgb{255, 0, 0}));
+    EXPECT_EQ(out.palette_entries, 2u);
+}
+
+}  // namespace
+}  // namespace kit_test
