@@ -8,10 +8,16 @@ const openInput = $('open');
 const nameInput = $('name');
 const numberFormat = new Intl.NumberFormat('en');
 
-let layout = null;
+// The game's facts, from the worker's module.
+let facts = null;
 let result = null;
 let nameFault = '';
 let urls = [];
+// The file the name field was typed for: the open file's name, or
+// OPENING while the files being opened are not known yet; null when the
+// field follows each file opened.
+const OPENING = Symbol('opening');
+let typedFor = null;
 
 function setState(state) {
   document.body.dataset.state = state;
@@ -22,6 +28,7 @@ function showError(sentence) {
   $('error').textContent = sentence;
   $('status').textContent = '';
   for (const id of ['band-section', 'views-section', 'files-section']) $(id).hidden = true;
+  showNotes([]);
   setState('error');
 }
 
@@ -73,8 +80,8 @@ function showBand(band, colours) {
   const section = $('band-section');
   section.hidden = !band;
   if (!band) return;
-  const width = layout.panoramaWidth;
-  const rows = layout.bandEndRow - layout.bandFirstRow;
+  const width = facts.panoramaWidth;
+  const rows = facts.bandEndRow - facts.bandFirstRow;
   const holder = section.querySelector('.band-holder') ?? document.createElement('div');
   holder.className = 'band-holder';
   const canvas = $('band');
@@ -84,13 +91,14 @@ function showBand(band, colours) {
   holder.querySelector('svg')?.remove();
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${rows}`, preserveAspectRatio: 'none',
     'aria-label': 'Where the views are cut' });
-  layout.views.forEach((view, v) => {
+  facts.views.forEach((view, v) => {
     const x = view.left;
-    const y = view.top - layout.bandFirstRow;
-    const group = svgElement('g', { class: `frame frame-${v}` });
-    group.append(svgElement('rect', { x: x + 1, y: y + 1, width: layout.viewWidth - 2,
-      height: layout.viewHeight - 2 }));
-    const label = svgElement('text', { x: x + 6, y: y + (v < 4 ? 18 : layout.viewHeight - 8) });
+    const y = view.top - facts.bandFirstRow;
+    // Lower rows are dashed and labelled at their foot, clear of the frames above.
+    const group = svgElement('g', { class: `frame frame-${v}${view.row ? ' lower' : ''}` });
+    group.append(svgElement('rect', { x: x + 1, y: y + 1, width: facts.viewWidth - 2,
+      height: facts.viewHeight - 2 }));
+    const label = svgElement('text', { x: x + 6, y: y + (view.row ? facts.viewHeight - 8 : 18) });
     label.textContent = `${v}`;
     group.append(label);
     svg.append(group);
@@ -110,12 +118,12 @@ function viewCard(v) {
 
 function resetViews() {
   const holder = $('views');
-  holder.replaceChildren(...layout.views.map((_, v) => viewCard(v)));
+  holder.replaceChildren(...facts.views.map((_, v) => viewCard(v)));
 }
 
 function showPackedSize(v, packedLength) {
   const card = $(`view-${v}`);
-  const limit = layout.packedSizeLimit;
+  const limit = facts.packedSizeLimit;
   const over = packedLength > limit;
   card.classList.toggle('over', over);
   card.querySelector('.fill').style.width = `${Math.min(packedLength / limit, 1) * 100}%`;
@@ -131,30 +139,39 @@ function offerDownloads() {
   if (!result) return;
   const binary = 'application/octet-stream';
   if (!nameFault) {
-    if (result.master) offer($('download-master'), result.master, `${nameInput.value}.sdm`, binary);
-    if (result.palette) offer($('download-palette'), result.palette, `${nameInput.value}.pal`, binary);
+    const { master, palette } = facts.extensions;
+    if (result.master) offer($('download-master'), result.master, `${nameInput.value}${master}`, binary);
+    if (result.palette) offer($('download-palette'), result.palette, `${nameInput.value}${palette}`, binary);
   }
-  if (result.viewFile) offer($('download-view-file'), result.viewFile, 'stadium.cpd', binary);
+  if (result.viewFile) offer($('download-view-file'), result.viewFile, facts.viewFileName, binary);
   result.viewPngs.forEach((png, v) => offer($(`download-view-${v}`), png, `view-${v}.png`, 'image/png'));
+}
+
+// What the user should know about how the picture is shown or was taken.
+function showNotes(notes) {
+  const list = $('notes');
+  list.replaceChildren(...notes.map((text) => Object.assign(document.createElement('li'), { textContent: text })));
+  list.hidden = !notes.length;
 }
 
 function showResult() {
   $('error').textContent = '';
   $('views-section').hidden = false;
   $('status').textContent = `${result.source.name} is open.`;
+  showNotes(result.notes);
   showBand(result.band, result.colours);
   result.views.forEach((pixels, v) => {
-    paint($(`view-${v}`).querySelector('canvas'), pixels, layout.viewWidth, layout.viewHeight, result.colours);
+    paint($(`view-${v}`).querySelector('canvas'), pixels, facts.viewWidth, facts.viewHeight, result.colours);
     showPackedSize(v, result.packedLengths[v]);
   });
-  const over = result.packedLengths.flatMap((length, v) => (length > layout.packedSizeLimit ? [v] : []));
-  const total = result.packedLengths.reduce((sum, length) => sum + length, 0) + layout.trailerBytes;
+  const over = result.packedLengths.flatMap((length, v) => (length > facts.packedSizeLimit ? [v] : []));
+  const total = result.packedLengths.reduce((sum, length) => sum + length, 0) + facts.trailerBytes;
   $('total').textContent = over.length
-    ? `No stadium.cpd: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
-      `too detailed to store (the game's size table holds at most ${numberFormat.format(layout.packedSizeLimit)} ` +
+    ? `No ${facts.viewFileName}: ${over.length === 1 ? 'view' : 'views'} ${over.join(', ')} ${over.length === 1 ? 'is' : 'are'} ` +
+      `too detailed to store (the game's size table holds at most ${numberFormat.format(facts.packedSizeLimit)} ` +
       'bytes a view); simplify the picture there.'
-    : `stadium.cpd: ${numberFormat.format(total)} bytes (seven packed views and their ` +
-      `${layout.trailerBytes}-byte size table).`;
+    : `${facts.viewFileName}: ${numberFormat.format(total)} bytes (${facts.viewCount} packed views and ` +
+      `their ${facts.trailerBytes}-byte size table).`;
   $('total').classList.toggle('over', over.length > 0);
   $('files-section').hidden = false;
   offerDownloads();
@@ -163,20 +180,23 @@ function showResult() {
 
 worker.onmessage = ({ data }) => {
   switch (data.type) {
-    case 'layout':
-      layout = data.layout;
+    case 'facts':
+      facts = data.facts;
+      showPictureRule();
       resetViews();
       break;
     case 'step':
       $('status').textContent = data.text;
       break;
     case 'view':
-      $('status').textContent = `Packing view ${data.view + 1} of ${layout.viewCount}…`;
+      $('status').textContent = `Packing view ${data.view + 1} of ${facts.viewCount}…`;
       showPackedSize(data.view, data.packedLength);
       break;
     case 'done':
       result = data.result;
-      if (nameInput.dataset.touched !== 'yes') {
+      if (typedFor === OPENING) typedFor = result.source.name;
+      if (typedFor !== result.source.name) {
+        typedFor = null;
         nameInput.value = result.source.base;
         checkName();
       }
@@ -208,7 +228,7 @@ async function openFiles(fileList) {
   setState('working');
   $('error').textContent = '';
   $('status').textContent = 'Reading…';
-  if (layout) resetViews();
+  if (facts) resetViews();
   $('views-section').hidden = false;
   forgetDownloads();
   let read;
@@ -221,6 +241,15 @@ async function openFiles(fileList) {
   worker.postMessage({ type: 'open', files: read }, read.map((f) => f.bytes));
 }
 
+// The pictures the page takes, in the intro, and the files the chooser offers.
+function showPictureRule() {
+  const n = (value) => numberFormat.format(value);
+  $('picture-rule').textContent = `${n(facts.panoramaWidth)} pixels wide and ${n(facts.bandEndRow)} to ` +
+    `${n(facts.maxPictureRows)} rows high`;
+  const { master, palette, viewFile } = facts.extensions;
+  openInput.accept = ['.png', master, palette, viewFile, 'image/png'].join(',');
+}
+
 function checkName() {
   worker.postMessage({ type: 'name', name: nameInput.value });
 }
@@ -229,8 +258,10 @@ openInput.addEventListener('change', () => {
   openFiles(openInput.files);
   openInput.value = '';
 });
+// A typed name holds for the file it was typed for (opened again, say after
+// editing it), not for the next one.
 nameInput.addEventListener('input', () => {
-  nameInput.dataset.touched = 'yes';
+  typedFor = document.body.dataset.state === 'working' ? OPENING : result?.source.name ?? OPENING;
   checkName();
 });
 

@@ -1,70 +1,61 @@
 // The studio's worker: reads the files, runs our library and game-files code
 // (the WebAssembly module) and posts the results, so the page never blocks.
 import createStudioModule from './studio-module.js';
-import { decode, encode } from './vendor/fast-png.js';
+import { decode, encode, hasPngSignature } from './vendor/fast-png.js';
 
 let module_;
-let layout;
+// The game's facts, as the module gives them (studio_facts).
+let facts;
 const loaded = createStudioModule({
   // The module reports each view as it is packed.
   onViewPacked: (view, packedLength) => postMessage({ type: 'view', view, packedLength }),
 }).then((m) => {
   module_ = m;
-  layout = readLayout(m);
-  postMessage({ type: 'layout', layout });
+  facts = JSON.parse(m.UTF8ToString(m._studio_facts()));
+  postMessage({ type: 'facts', facts });
 });
 
 // A failure the user can act on: its message is the sentence shown.
 class StudioError extends Error {}
 
-function readLayout(m) {
-  const words = new Uint32Array(m.HEAPU8.buffer, m._studio_layout(), m._studio_layout_words()).slice();
-  const [panoramaWidth, bandFirstRow, bandEndRow, viewWidth, viewHeight, viewCount, packedSizeLimit,
-    trailerBytes] = words;
-  const views = [];
-  for (let v = 0; v < viewCount; ++v) {
-    views.push({ top: words[8 + v], left: words[8 + viewCount + v] });
+// Copies each of arrays (typed arrays, or null for none) into the module's
+// memory for the length of fn, which gets [pointer, length] pairs.
+function withArrays(arrays, fn) {
+  const bytes = arrays.map((a) => (a ? new Uint8Array(a.buffer, a.byteOffset, a.byteLength) : new Uint8Array(0)));
+  const places = bytes.map((b) => module_._malloc(Math.max(b.length, 1)));
+  try {
+    bytes.forEach((b, i) => module_.HEAPU8.set(b, places[i]));
+    return fn(places.map((at, i) => [at, arrays[i] ? arrays[i].length : 0]));
+  } finally {
+    places.forEach((at) => module_._free(at));
   }
-  return { panoramaWidth, bandFirstRow, bandEndRow, viewWidth, viewHeight, viewCount, packedSizeLimit,
-    trailerBytes, views };
 }
 
-// Copies bytes into the module's memory for the length of fn.
 function withBytes(bytes, fn) {
-  const at = module_._malloc(Math.max(bytes.length, 1));
-  module_.HEAPU8.set(bytes, at);
-  try {
-    return fn(at, bytes.length);
-  } finally {
-    module_._free(at);
-  }
+  return withArrays([bytes], ([[at, size]]) => fn(at, size));
 }
 
 function withText(text, fn) {
   return withBytes(new TextEncoder().encode(text), fn);
 }
 
-// The module keeps its latest results; these copy them out.
-function output(which) {
-  const size = module_._studio_output_size(which);
-  return module_.HEAPU8.slice(module_._studio_output(which), module_._studio_output(which) + size);
+// The module keeps its latest results; this copies one out by its name.
+function output(name) {
+  const kind = facts.outputs[name];
+  const at = module_._studio_output(kind);
+  return module_.HEAPU8.slice(at, at + module_._studio_output_size(kind));
 }
 
 function message(pointer) {
   return pointer ? module_.UTF8ToString(pointer) : '';
 }
 
-const OUTPUT = { master: 0, palette: 1, colours: 2, viewFile: 3, view: 4, band: 5 };
-
 function kindOf(file) {
   const lower = file.name.toLowerCase();
-  const bytes = new Uint8Array(file.bytes);
-  const isPng = bytes.length >= 8 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e &&
-    bytes[3] === 0x47;
-  if (isPng || lower.endsWith('.png')) return 'picture';
-  if (lower.endsWith('.sdm')) return 'master';
-  if (lower.endsWith('.pal')) return 'palette';
-  if (lower.endsWith('.cpd')) return 'viewFile';
+  if (hasPngSignature(new Uint8Array(file.bytes)) || lower.endsWith('.png')) return 'picture';
+  if (lower.endsWith(facts.extensions.master)) return 'master';
+  if (lower.endsWith(facts.extensions.palette)) return 'palette';
+  if (lower.endsWith(facts.extensions.viewFile)) return 'viewFile';
   throw new StudioError(`${file.name} is not a picture, master file, palette or stadium view file.`);
 }
 
@@ -73,40 +64,46 @@ function baseName(name) {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
-// The size a PNG's header gives, read before the pixels are decoded, so that
-// a picture too large for a panorama takes no memory; null without a header.
-function pngHeaderSize(bytes) {
+// A PNG's header, read before the pixels are decoded, so that a picture too
+// large takes no memory; null without one. (PNG's own layout: the signature,
+// then IHDR.)
+function pngHeader(bytes) {
   const IHDR = [0x49, 0x48, 0x44, 0x52];
-  if (bytes.length < 24 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
+  if (bytes.length < 26 || IHDR.some((b, i) => bytes[12 + i] !== b)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-  return { width: view.getUint32(16), height: view.getUint32(20) };
+  return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], colourType: bytes[25] };
 }
 
-function decodePicture(file) {
-  const size = pngHeaderSize(new Uint8Array(file.bytes));
-  if (size) {
-    const fault = message(module_._studio_check_picture(size.width, size.height));
-    if (fault) throw new StudioError(`${file.name} ${fault}`);
+// The picture as the module takes it: decoded here, converted there by the
+// kit's rules, mapped to the palette file's colours when one is given.
+function readPicture(file, paletteFile) {
+  const bytes = new Uint8Array(file.bytes);
+  const header = pngHeader(bytes);
+  if (header) {
+    const fault = message(module_._studio_check_picture(header.width, header.height, header.depth,
+      header.colourType));
+    if (fault) throw new StudioError(`${file.name}: ${fault}`);
   }
   let png;
   try {
-    png = decode(new Uint8Array(file.bytes));
+    png = decode(bytes);
   } catch (err) {
     throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
   }
-  const palette = png.channels === 1 && png.palette;
-  const grayscale = png.channels === 1 && !png.palette;
-  if (png.depth !== 8 || !(palette || grayscale)) {
-    throw new StudioError(`${file.name} is not a palette PNG: the studio needs an 8-bit palette ` +
-      '(or 8-bit grayscale) picture whose pixels are colour numbers.');
-  }
-  const fault = message(module_._studio_check_picture(png.width, png.height));
-  if (fault) throw new StudioError(`${file.name} ${fault}`);
-  // PLTE as 8-bit red, green, blue triples; a grayscale picture has none.
-  if (!palette) return { pixels: png.data, plte: null };
-  const plte = new Uint8Array(palette.length * 3);
-  palette.forEach((c, i) => plte.set([c[0], c[1], c[2]], i * 3));
-  return { pixels: png.data, plte };
+  // fast-png gives PLTE with each entry's tRNS alpha, if any, as a fourth value.
+  const entries = png.palette ?? [];
+  const plte = Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
+  const alphas = entries.some((c) => c.length > 3) ? Uint8Array.from(entries, (c) => c[3] ?? 255) : null;
+  const transparent = png.palette ? null : png.transparency ?? null;
+  const target = paletteFile ? new Uint8Array(paletteFile.bytes) : new Uint8Array(0);
+  const targetFault = message(withBytes(target, (at, size) => module_._studio_map_to_palette(at, size)));
+  if (targetFault) throw new StudioError(`${paletteFile.name} ${targetFault}`);
+  const fault = message(withArrays([png.data, plte, alphas, transparent],
+    ([[data], [plteAt], [alphasAt, alphaCount], [transparentAt, transparentCount]]) =>
+      module_._studio_read_picture(png.width, png.height, png.depth, header.colourType, data,
+        png.data.byteLength, plteAt, entries.length, alphasAt, alphaCount, transparentAt, transparentCount)));
+  // The kit's words, as the kit gives them after the file's name.
+  if (fault) throw new StudioError(`${file.name}: ${fault}`);
 }
 
 function prepare(master, fileName) {
@@ -114,46 +111,48 @@ function prepare(master, fileName) {
   const fault = message(module_._studio_prepare_fault(status));
   if (fault) throw new StudioError(`${fileName} ${fault}`);
   const packedLengths = [];
-  for (let v = 0; v < layout.viewCount; ++v) packedLengths.push(module_._studio_packed_length(v));
+  for (let v = 0; v < facts.viewCount; ++v) packedLengths.push(module_._studio_packed_length(v));
   const views = [];
-  for (let v = 0; v < layout.viewCount; ++v) {
+  for (let v = 0; v < facts.viewCount; ++v) {
     module_._studio_cut_view(v);
-    views.push(output(OUTPUT.view));
+    views.push(output('view'));
   }
-  return { packedLengths, views, band: output(OUTPUT.band), viewFile: module_._studio_view_file_complete()
-    ? output(OUTPUT.viewFile) : null };
+  return { packedLengths, views, band: output('band'), viewFile: module_._studio_view_file_complete()
+    ? output('viewFile') : null };
 }
 
-function pictureResult(file) {
-  const { pixels, plte } = decodePicture(file);
-  // A grayscale picture holds indices into some other palette: no palette to offer.
-  if (plte) {
-    withBytes(plte, (at, size) => module_._studio_palette_from_png(at, size / 3));
-  } else {
-    module_._studio_grayscale();
+function pictureResult(file, paletteFile) {
+  readPicture(file, paletteFile);
+  const palette = output('palette');
+  const colours = output('colours');
+  const notes = new TextDecoder().decode(output('notes')).split('\n').filter(Boolean);
+  if (!palette.length) {
+    notes.unshift(`Shown in grayscale (no palette found): ${file.name} is a grayscale picture, whose ` +
+      'values are taken as colour numbers; it has no palette to offer.');
   }
-  const palette = plte ? output(OUTPUT.palette) : null;
-  const colours = output(OUTPUT.colours);
   postMessage({ type: 'step', text: 'Packing the master file…' });
-  const status = withBytes(pixels, (at, size) => module_._studio_pack_master(at, size));
+  const status = module_._studio_pack_picture();
   if (status !== 0) throw new StudioError(`${file.name} cannot be packed (${message(module_._studio_status_text(status))}).`);
-  const master = output(OUTPUT.master);
-  return { master, palette, colours, ...prepare(master, file.name) };
+  const master = output('master');
+  return { master, palette: palette.length ? palette : null, colours, notes, ...prepare(master, file.name) };
 }
 
-// The colours of a palette file, else grayscale (and then no palette to offer).
-function paletteFrom(file) {
+// The colours of a palette file, else grayscale (and then no palette to
+// offer, and a note that says so).
+function paletteFrom(file, shown) {
   if (!file) {
     module_._studio_grayscale();
-    return { palette: null, colours: output(OUTPUT.colours) };
+    const notes = [`Shown in grayscale (no palette found): open ${shown.name} together with its palette ` +
+      `(${facts.extensions.palette} file) to see its colours.`];
+    return { palette: null, colours: output('colours'), notes };
   }
   const fault = message(withBytes(new Uint8Array(file.bytes), (at, size) => module_._studio_read_palette(at, size)));
   if (fault) throw new StudioError(`${file.name} ${fault}`);
-  return { palette: output(OUTPUT.palette), colours: output(OUTPUT.colours) };
+  return { palette: output('palette'), colours: output('colours'), notes: [] };
 }
 
 function masterResult(file, paletteFile) {
-  const colours = paletteFrom(paletteFile);
+  const colours = paletteFrom(paletteFile, file);
   const master = new Uint8Array(file.bytes);
   const kindFault = message(withBytes(master, (at, size) => module_._studio_master_kind_fault(at, size)));
   if (kindFault) throw new StudioError(`${file.name} ${kindFault}`);
@@ -161,24 +160,24 @@ function masterResult(file, paletteFile) {
 }
 
 function viewFileResult(file, paletteFile) {
-  const colours = paletteFrom(paletteFile);
+  const colours = paletteFrom(paletteFile, file);
   const bytes = new Uint8Array(file.bytes);
   const fault = message(withBytes(bytes, (at, size) => module_._studio_read_view_file(at, size)));
   if (fault) throw new StudioError(`${file.name} ${fault}`);
   const packedLengths = [];
   const views = [];
-  for (let v = 0; v < layout.viewCount; ++v) {
+  for (let v = 0; v < facts.viewCount; ++v) {
     packedLengths.push(module_._studio_view_file_packed_size(v));
     module_._studio_unpacked_view(v);
-    views.push(output(OUTPUT.view));
+    views.push(output('view'));
   }
   return { master: null, ...colours, packedLengths, views, band: null, viewFile: bytes };
 }
 
 function viewPngs(views, colours) {
   const palette = [];
-  for (let i = 0; i < 256; ++i) palette.push([colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]]);
-  return views.map((data) => encode({ width: layout.viewWidth, height: layout.viewHeight, data, depth: 8,
+  for (let i = 0; i < colours.length; i += 3) palette.push([colours[i], colours[i + 1], colours[i + 2]]);
+  return views.map((data) => encode({ width: facts.viewWidth, height: facts.viewHeight, data, depth: 8,
     channels: 1, palette }));
 }
 
@@ -188,15 +187,15 @@ function open(files) {
   const main = [...byKind.picture, ...byKind.master, ...byKind.viewFile];
   if (main.length !== 1 || byKind.palette.length > 1) {
     throw new StudioError(main.length === 0
-      ? 'A palette alone shows nothing: open it together with a master file or a stadium view file.'
-      : 'Open one picture, master file or stadium view file at a time (with at most one palette).');
+      ? 'A palette alone shows nothing: open it together with a picture, a master file or a stadium view file.'
+      : byKind.picture.length > 1 && main.length === byKind.picture.length
+        ? `Open one picture at a time; to map a picture to a palette, open a palette file ` +
+          `(${facts.extensions.palette}) with it.`
+        : 'Open one picture, master file or stadium view file at a time (with at most one palette).');
   }
   const file = main[0];
   const paletteFile = byKind.palette[0];
-  if (byKind.picture.length && paletteFile) {
-    throw new StudioError('A picture brings its own palette: open the PNG file alone.');
-  }
-  const result = byKind.picture.length ? pictureResult(file)
+  const result = byKind.picture.length ? pictureResult(file, paletteFile)
     : byKind.master.length ? masterResult(file, paletteFile) : viewFileResult(file, paletteFile);
   result.viewPngs = viewPngs(result.views, result.colours);
   result.source = { name: file.name, base: baseName(file.name), kind: kindOf(file) };

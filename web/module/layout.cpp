@@ -1,4 +1,4 @@
-// The game's facts as the page needs them, and the checks made against them.
+// The game's facts as the page needs them.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -6,48 +6,71 @@
 #include <string>
 
 #include "outputs.h"
+#include "pictures/palette.h"
 #include "pictures/picture_limits.h"
+#include "stadium_files/file_names.h"
 #include "stadium_files/geometry.h"
-#include "stadium_files/panorama_size.h"
 #include "stadium_files/view_file_layout.h"
-#include "stadium_files/view_packer.h"
 
 namespace {
 
-constexpr uint32_t FACTS = 8;
-constexpr uint32_t LAYOUT_WORDS = FACTS + 2 * VIEW_COUNT;
+std::string quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+std::string field(const char* name, const std::string& value) {
+    return quoted(name) + ":" + value;
+}
+
+std::string field(const char* name, uint32_t value) {
+    return field(name, std::to_string(value));
+}
+
+// The views top to bottom: a view's row is the number of distinct top rows
+// above its own, so the page can tell the rows apart without knowing them.
+uint32_t row_of(uint32_t v) {
+    uint32_t above = 0;
+    for (uint32_t u = 0; u < VIEW_COUNT; ++u)
+        if (view_top_row[u] < view_top_row[v] &&
+            std::find(view_top_row, view_top_row + u, view_top_row[u]) == view_top_row + u)
+            ++above;
+    return above;
+}
+
+// ".cpd": a view file of another name is still taken by its extension.
+std::string view_file_extension() {
+    const std::string name = VIEW_FILE;
+    return name.substr(name.rfind('.'));
+}
+
+std::string facts_json() {
+    std::string views;
+    for (uint32_t v = 0; v < VIEW_COUNT; ++v)
+        views += (v ? ",{" : "{") + field("top", view_top_row[v]) + "," + field("left", view_left_column[v]) +
+                 "," + field("row", row_of(v)) + "}";
+    std::string outputs;
+    for (int kind = 0; kind < OUTPUT_KINDS; ++kind)
+        outputs += (kind ? "," : "") + field(output_names[kind], kind);
+    return "{" + field("panoramaWidth", PANORAMA_WIDTH) + "," + field("bandFirstRow", BAND_FIRST_ROW) + "," +
+           field("bandEndRow", BAND_END_ROW) + "," + field("maxPictureRows", pictures::MAX_PICTURE_ROWS) +
+           "," + field("viewWidth", VIEW_WIDTH) + "," + field("viewHeight", VIEW_HEIGHT) + "," +
+           field("viewCount", VIEW_COUNT) + "," + field("packedSizeLimit", MAX_PACKED_VIEW_BYTES) + "," +
+           field("trailerBytes", TRAILER_BYTES) + "," + field("views", "[" + views + "]") + "," +
+           field("outputs", "{" + outputs + "}") + "," +
+           field("extensions", "{" + field("master", quoted(MASTER_EXTENSION)) + "," +
+                                   field("palette", quoted(pictures::PALETTE_EXTENSION)) + "," +
+                                   field("viewFile", quoted(view_file_extension().c_str())) + "}") +
+           "," + field("viewFileName", quoted(VIEW_FILE)) + "}";
+}
 
 }  // namespace
 
 extern "C" {
 
-// As 32-bit words: panorama width, band first and end rows, view width, height
-// and count, the largest packed view the size trailer records, the trailer's
-// length; then the views' top rows, then their left columns.
-EMSCRIPTEN_KEEPALIVE const uint32_t* studio_layout() {
-    static uint32_t words[LAYOUT_WORDS];
-    const uint32_t facts[FACTS] = {PANORAMA_WIDTH, BAND_FIRST_ROW, BAND_END_ROW,          VIEW_WIDTH,
-                                   VIEW_HEIGHT,    VIEW_COUNT,     MAX_PACKED_VIEW_BYTES, TRAILER_BYTES};
-    std::copy(std::begin(facts), std::end(facts), words);
-    for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
-        words[FACTS + v] = view_top_row[v];
-        words[FACTS + VIEW_COUNT + v] = view_left_column[v];
-    }
-    return words;
-}
-
-EMSCRIPTEN_KEEPALIVE uint32_t studio_layout_words() {
-    return LAYOUT_WORDS;
-}
-
-// Null when a picture of this size can be a panorama, else what is wrong;
-// no taller than the kit takes, which bounds the memory a picture can ask for.
-EMSCRIPTEN_KEEPALIVE const char* studio_check_picture(uint32_t width, uint32_t height) {
-    std::string problem = panorama_size_problem(width, height);
-    if (problem.empty() && height > pictures::MAX_PICTURE_ROWS)
-        problem = std::to_string(height) + " rows high; at most " +
-                  std::to_string(pictures::MAX_PICTURE_ROWS) + " rows are supported";
-    return fault_text(problem.empty() ? "" : "is " + problem + ".");
+// The facts above as one JSON object, named as the page uses them.
+EMSCRIPTEN_KEEPALIVE const char* studio_facts() {
+    static const std::string text = facts_json();
+    return text.c_str();
 }
 
 }  // extern "C"

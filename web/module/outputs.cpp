@@ -12,11 +12,11 @@ std::string fault;
 }  // namespace
 
 std::vector<uint8_t>& output(output_kind kind) {
-    return outputs[kind];
+    return outputs[static_cast<int>(kind)];
 }
 
 void keep_colours(const pictures::palette& colours) {
-    auto& bytes = outputs[COLOURS];
+    auto& bytes = output(output_kind::colours);
     bytes.clear();
     for (const pictures::rgb& c : colours) bytes.insert(bytes.end(), {c.r, c.g, c.b});
 }

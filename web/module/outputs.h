@@ -8,8 +8,15 @@
 
 #include "pictures/palette.h"
 
-// Numbered as the worker's OUTPUT table.
-enum output_kind : int { MASTER, PALETTE, COLOURS, VIEW_FILE, VIEW, BAND, OUTPUT_KINDS };
+// Scoped: the game's file names use the plain words.
+enum class output_kind : int { master, palette, colours, view_file, view, band, notes };
+inline constexpr int OUTPUT_KINDS = 7;
+
+// The names the page asks for each kind by, in the enum's order (the
+// module's facts give them to the page).
+inline constexpr const char* output_names[OUTPUT_KINDS] = {"master", "palette", "colours", "viewFile",
+                                                           "view",   "band",    "notes"};
+static_assert(static_cast<int>(output_kind::notes) == OUTPUT_KINDS - 1);
 
 std::vector<uint8_t>& output(output_kind kind);
 

@@ -9,7 +9,6 @@
 
 #include "outputs.h"
 #include "packed_stream.hpp"
-#include "pictures/master_file.h"
 #include "stadium_files/prepare_view_file.h"
 #include "stadium_files/view_cutter.h"
 
@@ -36,47 +35,44 @@ struct memory_input {
     }
 };
 
-// The view file builds up in VIEW_FILE; a view that cannot be stored leaves
+void append(std::vector<uint8_t>& to, const uint8_t* bytes, uint32_t count) {
+    to.insert(to.end(), bytes, bytes + count);
+}
+
+// The view file builds up in its output; a view that cannot be stored leaves
 // it incomplete, and it is then not offered.
 void view_started(void*, uint8_t) {}
 
 void view_packed(void*, uint8_t v, const uint8_t* bytes, uint32_t packed_length) {
     packed_lengths[v] = packed_length;
     if (bytes)
-        output(VIEW_FILE).insert(output(VIEW_FILE).end(), bytes, bytes + packed_length);
+        append(output(output_kind::view_file), bytes, packed_length);
     else
         view_file_complete = false;
     report_view_packed(v, packed_length);
 }
 
 void trailer_ready(void*, const uint8_t trailer[TRAILER_BYTES]) {
-    output(VIEW_FILE).insert(output(VIEW_FILE).end(), trailer, trailer + TRAILER_BYTES);
+    append(output(output_kind::view_file), trailer, TRAILER_BYTES);
 }
 
 }  // namespace
 
 extern "C" {
 
-// Packs a panorama's pixels as `stadium-kit pack` does; MASTER gets the file.
-EMSCRIPTEN_KEEPALIVE int studio_pack_master(const uint8_t* pixels, uint32_t size) {
-    packed::result master = pictures::pack_master(std::span(pixels, size));
-    output(MASTER) = std::move(master.bytes);
-    return static_cast<int>(master.code);
-}
-
-// Prepares the view file of a master file into VIEW_FILE and its band into
-// BAND. Returns the master file's decode status.
+// Prepares the view file of a master file and its band into their outputs.
+// Returns the master file's decode status.
 EMSCRIPTEN_KEEPALIVE int studio_prepare(const uint8_t* master, uint32_t size) {
     auto view = std::make_unique<uint8_t[]>(VIEW_BYTES);
     auto packed_area = std::make_unique<uint8_t[]>(PACKED_AREA_BYTES);
     auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
-    output(VIEW_FILE).clear();
+    output(output_kind::view_file).clear();
     view_file_complete = true;
     memory_input input{master, size};
     const packed::status decoded =
         prepare_view_file({memory_input::read, &input}, band, {view.get(), packed_area.get(), work.get()},
                           {nullptr, view_started, view_packed, trailer_ready});
-    output(BAND).assign(band, band + BAND_BYTES);
+    output(output_kind::band).assign(band, band + BAND_BYTES);
     return static_cast<int>(decoded);
 }
 
@@ -102,10 +98,10 @@ EMSCRIPTEN_KEEPALIVE bool studio_view_file_complete() {
     return view_file_complete;
 }
 
-// VIEW gets view v cut from the band of the latest studio_prepare.
+// The view output gets view v cut from the band of the latest studio_prepare.
 EMSCRIPTEN_KEEPALIVE void studio_cut_view(uint32_t v) {
-    output(VIEW).resize(VIEW_BYTES);
-    cut_table_view(band, v, output(VIEW).data());
+    output(output_kind::view).resize(VIEW_BYTES);
+    cut_table_view(band, v, output(output_kind::view).data());
 }
 
 }  // extern "C"

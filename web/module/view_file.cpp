@@ -33,9 +33,9 @@ EMSCRIPTEN_KEEPALIVE uint32_t studio_view_file_packed_size(uint32_t v) {
     return opened.chunks[v].packed_size;
 }
 
-// VIEW gets view v of the latest sound view file.
+// The view output gets view v of the latest sound view file.
 EMSCRIPTEN_KEEPALIVE void studio_unpacked_view(uint32_t v) {
-    output(VIEW) = opened.views[v];
+    output(output_kind::view) = opened.views[v];
 }
 
 }  // extern "C"

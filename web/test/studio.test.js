@@ -8,15 +8,15 @@
 // (file://), as a user who saved it does, in place of the served site.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { crc32 } from 'node:zlib';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decode, encode } from 'fast-png';
 import { serve } from './serve.js';
+import { chunk, COLOUR_TYPE, headerChunk, SIGNATURE, writePng } from './png_writer.js';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.SITE_DIR ?? join(repo, 'build/web/site'));
@@ -34,26 +34,23 @@ const prep = tool('STADIUM_PREP', 'stadium_prep/stadium-prep');
 const scratch = mkdtempSync(join(tmpdir(), 'studio-test-'));
 const run = (program, args, cwd) => execFileSync(program, args, { cwd, stdio: ['ignore', 'pipe', 'pipe'] });
 
-// A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
-// A palette PNG's header alone: what the studio must look at before it
-// takes memory for the pixels.
-function pngHeaderOnly(width, height) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 3, 0, 0, 0], 8);  // 8-bit palette, not interlaced
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-    chunk('PLTE', Buffer.alloc(768)), chunk('IEND', Buffer.alloc(0))]);
+// The kit's lines on standard error for a run, with "stadium-kit: FILE: "
+// taken off, and whether it succeeded.
+function kitSays(args) {
+  const { status, stderr } = spawnSync(kit, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines = stderr.toString().split('\n').filter(Boolean).map((line) => line.replace(/^[^:]+: [^:]+: /, ''));
+  return { ok: status === 0, lines };
 }
 
+// A palette PNG's header, with no pixels in its IDAT: what the studio must
+// look at before it takes memory for the pixels (the kit's decoder reads
+// up to the IDAT before it asks).
+function pngHeaderOnly(width, height) {
+  return Buffer.concat([SIGNATURE, headerChunk(width, height, 8, COLOUR_TYPE.palette),
+    chunk('PLTE', Buffer.alloc(768)), chunk('IDAT', Buffer.alloc(0)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A palette PNG of the given indices (width x height), colours i -> (i, 255 - i, i / 2).
 function palettePng(width, height, index) {
   const data = new Uint8Array(width * height);
   for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) data[y * width + x] = index(x, y);
@@ -112,6 +109,23 @@ async function open(...paths) {
   return { state: await page.evaluate(() => document.body.dataset.state), ms: performance.now() - started };
 }
 
+// The same through a drop event on the page, with the files in a DataTransfer.
+async function drop(...paths) {
+  const files = paths.map((path) => ({ name: basename(path), base64: readFileSync(path).toString('base64') }));
+  await page.evaluate((files) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64 } of files) {
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+    }
+    document.body.dataset.state = 'dropping';
+    document.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true }));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+  await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state),
+    { timeout: 60000 });
+  return page.evaluate(() => document.body.dataset.state);
+}
+
 async function download(id) {
   const base64 = await page.evaluate(async (selector) => {
     const link = document.querySelector(selector);
@@ -125,6 +139,8 @@ async function download(id) {
 }
 
 const errorText = () => page.$eval('#error', (e) => e.textContent);
+const notesText = () => page.$eval('#notes', (e) => (e.hidden ? '' : e.textContent));
+const nameValue = () => page.$eval('#name', (e) => e.value);
 const overViews = () => page.$$eval('#views figure.over', (cards) => cards.map((c) => c.id));
 
 describe('the studio page', () => {
@@ -168,6 +184,7 @@ describe('the studio page', () => {
     const demoView = decode(await download('download-view-3'));
 
     assert.equal((await open(join(stadiums, 'DEMO.sdm'), join(stadiums, 'DEMO.pal'))).state, 'ready');
+    assert.equal(await notesText(), '');
     assert.deepEqual(await download('download-view-file'), expected);
     assert.deepEqual(await download('download-palette'), readFileSync(join(stadiums, 'DEMO.pal')));
     assert.deepEqual(decode(await download('download-view-3')), demoView);
@@ -176,6 +193,50 @@ describe('the studio page', () => {
     assert.deepEqual(await download('download-view-file'), expected);
     assert.equal(await download('download-master'), null);
     assert.deepEqual(decode(await download('download-view-3')), demoView);
+  });
+
+  test('without a palette the page says it shows grayscale', async () => {
+    const stadiums = join(scratch, 'game/stadiums');
+    for (const file of ['DEMO.sdm', 'stadium.cpd']) {
+      assert.equal((await open(join(stadiums, file))).state, 'ready', file);
+      assert.match(await notesText(), new RegExp(`in grayscale \\(no palette found\\): open ${file} together`));
+    }
+  });
+
+  test('a file offered alone heads the list of downloads, with no room kept for the others', async () => {
+    assert.equal((await open(join(scratch, 'game/stadiums/stadium.cpd'))).state, 'ready');
+    const [list, link] = await page.$$eval('.downloads, a#download-view-file',
+      (elements) => elements.map((e) => e.getBoundingClientRect().left));
+    assert.equal(link, list);
+  });
+
+  test('a dropped file gives what the same file opened gives', async () => {
+    const picture = join(scratch, 'demo.png');
+    assert.equal((await open(picture)).state, 'ready');
+    const opened = await Promise.all(['download-master', 'download-palette', 'download-view-file']
+      .map(download));
+    assert.equal(await drop(join(scratch, 'game/stadiums/stadium.cpd')), 'ready');
+    assert.equal(await download('download-master'), null);
+    assert.equal(await drop(picture), 'ready');
+    assert.deepEqual(await Promise.all(['download-master', 'download-palette', 'download-view-file']
+      .map(download)), opened);
+    assert.equal(await page.$eval('#drop-hint', (e) => e.hidden), true);
+  });
+
+  test('the name field follows each file opened, unless typed for that same file', async () => {
+    const demo = join(scratch, 'demo.png');
+    const pal = join(scratch, 'game/stadiums/DEMO.pal');
+    assert.equal((await open(demo)).state, 'ready');
+    assert.equal(await nameValue(), 'demo');
+    await page.$eval('#name', (e) => { e.value = ''; });
+    await page.type('#name', 'Wood');
+    assert.equal((await open(demo)).state, 'ready');  // the same picture again, say after editing it
+    assert.equal(await nameValue(), 'Wood');
+    assert.equal((await open(join(scratch, 'game/stadiums/DEMO.sdm'), pal)).state, 'ready');
+    assert.equal(await nameValue(), 'DEMO');
+    assert.equal((await open(demo)).state, 'ready');
+    assert.equal(await nameValue(), 'demo');
+    await page.waitForFunction(() => document.querySelector('a#download-master').download === 'demo.sdm');
   });
 
   test('the name field names the downloads, and a bad name withholds them', async () => {
@@ -224,6 +285,71 @@ describe('the studio page', () => {
     assert.equal(view.data[5], data[112 * 1120 + 280 + 5]);
   });
 
+  // Pictures as modders' editors save them: the studio must take each as
+  // `stadium-kit pack` does, and give its master file and palette byte for
+  // byte, with its notes; the kit's refusals are the studio's sentences.
+  const W = 1120;
+  const H = 440;
+  // Blocks of 4 x 8 pixels, n values in turn.
+  const band = (x, y, n) => ((x >> 2) + (y >> 3) * 7) % n;
+  // Colours whose low two bits are not all 0, so the 6-bit form changes some.
+  const ramp = (n) => Array.from({ length: n }, (_, i) => [(i * 37) & 0xff, (i * 11 + 3) & 0xff, 255 - i]);
+  const rgbOf = (i) => [i & 0xff, ((i >> 8) * 40) & 0xff, (i * 7) & 0xff];
+  const pictures = [
+    { name: '4-bit palette', png: { depth: 4, colourType: COLOUR_TYPE.palette, palette: ramp(16),
+      samples: (x, y) => [band(x, y, 16)] } },
+    { name: '4-bit palette, interlaced', png: { depth: 4, colourType: COLOUR_TYPE.palette, palette: ramp(16),
+      samples: (x, y) => [band(x, y, 16)], interlaced: true } },
+    { name: '1-bit palette, interlaced', png: { depth: 1, colourType: COLOUR_TYPE.palette, palette: ramp(2),
+      samples: (x, y) => [band(x, y, 2)], interlaced: true } },
+    { name: '2-bit palette with tRNS', png: { depth: 2, colourType: COLOUR_TYPE.palette, palette: ramp(4),
+      alphas: [255, 0], samples: (x, y) => [band(x, y, 4)] } },
+    { name: 'RGB of 200 colours', png: { depth: 8, colourType: COLOUR_TYPE.rgb,
+      samples: (x, y) => rgbOf(band(x, y, 200)) } },
+    { name: '16-bit RGBA, partly translucent, interlaced', png: { depth: 16, colourType: COLOUR_TYPE.rgba,
+      samples: (x, y) => [...rgbOf(band(x, y, 50)).map((c) => c * 257), x < 100 && y < 10 ? 1000 : 65535],
+      interlaced: true } },
+    { name: '8-bit grayscale, interlaced', png: { depth: 8, colourType: COLOUR_TYPE.gray,
+      samples: (x, y) => [band(x, y, 256)], interlaced: true } },
+    { name: 'RGB mapped to the palette of a second file', palette: 'game/stadiums/DEMO.pal',
+      png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
+    { name: 'RGB of more than 256 colours', refused: true,
+      png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
+    { name: '4-bit grayscale', refused: true,
+      png: { depth: 4, colourType: COLOUR_TYPE.gray, samples: (x, y) => [band(x, y, 16)] } },
+    // libpng refuses it in its own words before the kit's rules are asked.
+    { name: 'palette without its PLTE', refused: /^pic\d+\.png: palette picture without its palette/,
+      png: { depth: 8, colourType: COLOUR_TYPE.palette, samples: (x, y) => [band(x, y, 4)] } },
+    { name: 'grayscale with alpha', refused: true,
+      png: { depth: 8, colourType: COLOUR_TYPE.grayAlpha, samples: (x, y) => [band(x, y, 256), 255] } },
+  ];
+  pictures.forEach((picture, n) => {
+    test(`a picture of ${picture.name}: what stadium-kit pack makes of it`, async () => {
+      const path = join(scratch, `pic${n}.png`);
+      writeFileSync(path, writePng({ width: W, height: H, ...picture.png }));
+      const master = join(scratch, `pic${n}.sdm`);
+      const palette = picture.palette && join(scratch, picture.palette);
+      const kitRun = kitSays(['pack', '-f', ...(palette ? ['--palette', palette] : []), path, master]);
+      assert.equal(kitRun.ok, !picture.refused, kitRun.lines.join('\n'));
+      const { state } = await open(path, ...(palette ? [palette] : []));
+      if (picture.refused) {
+        assert.equal(state, 'error');
+        assert.equal(kitRun.lines.length, 1);
+        if (picture.refused instanceof RegExp) assert.match(await errorText(), picture.refused);
+        else assert.equal(await errorText(), `pic${n}.png: ${kitRun.lines[0]}.`);
+        return;
+      }
+      assert.equal(state, 'ready', await errorText());
+      assert.deepEqual(await download('download-master'), readFileSync(master));
+      const kitPalette = join(scratch, `pic${n}.pal`);
+      assert.deepEqual(await download('download-palette'), existsSync(kitPalette) ? readFileSync(kitPalette) : null);
+      // What the kit says of the picture on the way, the studio says too.
+      const notes = await notesText();
+      for (const line of kitRun.lines.slice(0, -1)) assert.ok(notes.includes(line.replace(/^(warning|note): /, '')),
+        `${line} not among the notes: ${notes}`);
+    });
+  });
+
   const faults = [
     { name: 'a damaged master file', file: 'broken.sdm', bytes: () => {
       const master = Buffer.from(readFileSync(join(scratch, 'game/stadiums/DEMO.sdm')));
@@ -235,14 +361,11 @@ describe('the studio page', () => {
       sentence: /^views\.sdm is a stadium view file, not a stadium master file; open it under a \.cpd name\.$/ },
     { name: 'a view file whose trailer does not add up', file: 'junk.cpd', bytes: () => Buffer.alloc(40, 9),
       sentence: /^junk\.cpd is not a sound stadium view file: length is 40 bytes, but .+\.$/ },
+    // Pictures the kit refuses: the studio gives the kit's words.
     { name: 'a picture of the wrong width', file: 'narrow.png', bytes: () => palettePng(1000, 440, () => 1),
-      sentence: /^narrow\.png is 1000 pixels wide; a panorama must be 1120 pixels wide\.$/ },
+      sentence: /^narrow\.png: 1000 pixels wide; a panorama must be 1120 pixels wide\.$/, kit: true },
     { name: 'a picture taller than the kit takes, told from its header', file: 'tall.png',
-      bytes: () => pngHeaderOnly(1120, 65536),
-      sentence: /^tall\.png is 65536 rows high; at most 65535 rows are supported\.$/ },
-    { name: 'a picture without a palette', file: 'rgb.png',
-      bytes: () => encode({ width: 1120, height: 440, data: new Uint8Array(1120 * 440 * 3), depth: 8, channels: 3 }),
-      sentence: /^rgb\.png is not a palette PNG/ },
+      bytes: () => pngHeaderOnly(1120, 65536), sentence: /^tall\.png: 65,536 rows; at most 65,535/, kit: true },
   ];
   for (const fault of faults) {
     test(`${fault.name} shows its sentence and the error state`, async () => {
@@ -250,11 +373,21 @@ describe('the studio page', () => {
       writeFileSync(path, fault.bytes());
       assert.equal((await open(path)).state, 'error');
       assert.match(await errorText(), fault.sentence);
+      if (fault.kit) {
+        const kitRun = kitSays(['pack', path, join(scratch, 'refused.sdm')]);
+        assert.equal(kitRun.ok, false);
+        assert.equal(await errorText(), `${fault.file}: ${kitRun.lines[0]}.`);
+      }
       assert.equal(await download('download-view-file'), null);
       // Nothing of the stadium opened before stays to pass for this file's.
       assert.equal(await page.$eval('#views-section', (e) => e.hidden), true);
     });
   }
+
+  test('two pictures at once are refused, with where a palette to map to goes', async () => {
+    assert.equal((await open(join(scratch, 'demo.png'), join(scratch, 'gray.png'))).state, 'error');
+    assert.match(await errorText(), /^Open one picture at a time; to map a picture to a palette, open a palette file \(\.pal\) with it\.$/);
+  });
 
   test('nothing went wrong in the page', () => {
     assert.deepEqual(problems, []);

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "pictures/palette.h"
 #include "stadium_files/control_record.h"
 #include "stadium_files/file_names.h"
 #include "stadium_files/stadium_name.h"
 
 namespace kit {
 
-// The kit keeps a stadium's palette beside its master file.
-inline constexpr const char* PALETTE_EXTENSION = ".pal";
+using pictures::PALETTE_EXTENSION;
 
 // The entry of directory that the game means by name (see resolve_entry).
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& directory,

@@ -17,6 +17,9 @@ struct rgb {
 
 using palette = std::array<rgb, 256>;
 
+// The kit keeps a stadium's palette beside its master file, named so.
+inline constexpr const char* PALETTE_EXTENSION = ".pal";
+
 inline constexpr size_t RAW_PALETTE_BYTES = 768;
 
 palette grayscale_palette();
