@@ -3,14 +3,16 @@
 //
 // Environment: SITE_DIR (default build/web/site), STADIUM_KIT and STADIUM_PREP
 // (default: the release build, else the test build), CHROMIUM (default
-// /usr/bin/chromium); STUDIO_SCREENSHOT=PATH saves the loaded demo stadium.
+// /usr/bin/chromium); STUDIO_SCREENSHOT=PATH saves the loaded demo stadium;
+// STUDIO_FILE=PATH opens the studio as one HTML file from the disk
+// (file://), as a user who saved it does, in place of the served site.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { decode, encode } from 'fast-png';
 import { serve } from './serve.js';
@@ -18,6 +20,7 @@ import { chunk, COLOUR_TYPE, headerChunk, SIGNATURE, writePng } from './png_writ
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.env.SITE_DIR ?? join(repo, 'build/web/site'));
+const singleFile = process.env.STUDIO_FILE && resolve(process.env.STUDIO_FILE);
 
 function tool(variable, relative) {
   if (process.env[variable]) return resolve(process.env[variable]);
@@ -61,7 +64,7 @@ let page;
 const problems = [];
 
 before(async () => {
-  server = await serve(site);
+  if (!singleFile) server = await serve(site);
   const profile = join(scratch, 'profile');
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -86,7 +89,7 @@ before(async () => {
   page.on('response', (response) => {
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
-  await page.goto(server.url, { waitUntil: 'load' });
+  await page.goto(singleFile ? pathToFileURL(singleFile).href : server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.querySelectorAll('#views figure').length === 7);
 });
 
