@@ -7,6 +7,8 @@
 //       the files the guide lists under that line are the ones in DIR
 //   node release-guide.mjs links README.txt DIR
 //       every link of the guide leads to a file in DIR
+//   node release-guide.mjs plain README.txt
+//       it reads as plain text: no HTML, no image, no line over 80 columns
 // The guide is read as the user reads it; nothing of it is run here.
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -72,7 +74,13 @@ if (command === 'steps') {
     const file = target.split('#')[0];
     if (file === '' || !existsSync(join(dir, file))) fail(`links to ${target}, which ${dir} lacks`);
   }
+} else if (command === 'plain') {
+  lines.forEach((line, i) => {
+    if ([...line].length > 80) fail(`line ${i + 1} is ${[...line].length} columns wide`);
+    if (/<[a-z!/]/i.test(line)) fail(`line ${i + 1} holds HTML: ${line}`);
+    if (line.includes('![')) fail(`line ${i + 1} holds an image: ${line}`);
+  });
 } else {
-  console.error('usage: release-guide.mjs steps README.txt OUTDIR | files README.txt LINE DIR | links README.txt DIR');
+  console.error('usage: release-guide.mjs steps README.txt OUTDIR | files README.txt LINE DIR | links README.txt DIR | plain README.txt');
   process.exit(2);
 }

@@ -110,11 +110,13 @@ same_as_linux() {
 }
 
 # The guide in a release folder: what it lists under HEADING is what the
-# folder holds, and it links to nothing the folder lacks.
+# folder holds, it links to nothing the folder lacks, and it reads as plain
+# text.
 guide_fits() {
   local dir=$1 heading=$2
   node .ci/legs/release-guide.mjs files "$dir/README.txt" "$heading" "$dir"
   node .ci/legs/release-guide.mjs links "$dir/README.txt" "$dir"
+  node .ci/legs/release-guide.mjs plain "$dir/README.txt"
 }
 
 # --- The Linux tarball -------------------------------------------------------
