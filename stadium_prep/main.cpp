@@ -4,32 +4,36 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stadium_files/file_names.h"
 #include "stadium_prep/prepare_stadium.h"
 
 namespace {
 
-const char HELP_TEXT[] =
-    "Usage: stadium-prep\n"
-    "Prepares the stadium pictures the game shows. The game runs it in its own\n"
-    "folder: it reads the stadium's name from game.tmp, unpacks that stadium's\n"
-    "master file NAME.sdm from the stadiums folder, and writes the seven views\n"
-    "the game shows to stadium.cpd there. It takes no arguments; a command line\n"
-    "other than one of these alone is ignored.\n"
-    "\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n";
+// Prints the help, its file names the game's; 1 when it could not be written.
+int show_help() {
+    const bool written = std::printf(
+                             "Usage: stadium-prep\n"
+                             "Prepares the stadium pictures the game shows. The game runs it in its own\n"
+                             "folder: it reads the stadium's name from %s, unpacks that stadium's\n"
+                             "master file NAME%s from the %s folder, and writes the seven views\n"
+                             "the game shows to %s there. It takes no arguments; a command line\n"
+                             "other than one of these alone is ignored.\n"
+                             "\n"
+                             "  --help     print this help and exit\n"
+                             "  --version  print the version and exit\n",
+                             GAME_STATE_FILE, MASTER_EXTENSION, STADIUMS_DIRECTORY, VIEW_FILE) >= 0;
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
+}
 
-// Prints the answer and gives the exit status: 1 when it could not be written.
-int answer(const char* text) {
-    const bool written = std::fputs(text, stdout) >= 0;
+int show_version() {
+    const bool written = std::fputs("stadium-prep " STADIUM_SUITE_VERSION "\n", stdout) >= 0;
     return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return answer(HELP_TEXT);
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-        return answer("stadium-prep " STADIUM_SUITE_VERSION "\n");
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return show_help();
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return show_version();
     return prepare_stadium();
 }

@@ -175,8 +175,9 @@ wine_run() {
   tr -d '\r' <"$work/wine.err" >&2
   return "$status"
 }
-[[ "$(wine_run "$windows/stadium-kit.exe" --version)" == "$("$linux/stadium-kit" --version)" ]] ||
-  fail "stadium-kit.exe --version differs"
+for tool in stadium-kit stadium-prep; do
+  [[ "$(wine_run "$windows/$tool.exe" --version)" == "$("$linux/$tool" --version)" ]] || fail "$tool.exe --version differs"
+done
 if grep -qi 'no PNG support' <<<"$(wine_run "$windows/stadium-kit.exe" --help)"; then
   fail "stadium-kit.exe has no PNG support"
 fi
