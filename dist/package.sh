@@ -73,7 +73,9 @@ x86_64-w64-mingw32-strip "$zip_dir"/*.exe
 # Text for Notepad: lines end in CR LF (and the manual pages are not
 # hyphenated).
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
-crlf "$TOP/README.md" "$zip_dir/README.txt"
+# The modders' guide is the release files' README; the developers' one
+# stays in the repository.
+crlf "$TOP/docs/modding.md" "$zip_dir/README.txt"
 crlf "$TOP/LICENSE" "$zip_dir/LICENSE.txt"
 crlf "$work/windows-notices.txt" "$zip_dir/THIRD-PARTY-NOTICES.txt"
 for page in stadium-kit stadium-prep; do
@@ -89,7 +91,8 @@ name=stadium-tools-$VERSION-linux-x86_64
 tar_dir=$work/tar/$name
 mkdir -p "$tar_dir/man/man1"
 cp "$linux_static/bin/stadium-prep" "$linux_static/bin/stadium-kit" "$tar_dir/"
-cp "$TOP/README.md" "$TOP/LICENSE" "$tar_dir/"
+cp "$TOP/docs/modding.md" "$tar_dir/README.txt"
+cp "$TOP/LICENSE" "$tar_dir/"
 cp "$work/linux-notices.txt" "$tar_dir/THIRD-PARTY-NOTICES"
 cp "$linux_static/share/man/man1/stadium-kit.1" "$linux_static/share/man/man1/stadium-prep.1" "$tar_dir/man/man1/"
 tar -C "$work/tar" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" -cf - "$name" |

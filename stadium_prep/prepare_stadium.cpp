@@ -20,16 +20,23 @@
 int prepare_stadium() {
     ignore_write_signals();
     console_setup();
-    set_video_mode(VIDEO_MODE_TEXT_80X25);
-    console_print("\n\nCreating Temporary Stadium File");
-    console_print("\nPlease Wait...");
 
-    // The stadium name. Without a game state file there is nothing to prepare.
+    // The stadium name. Without a game state file there is nothing to
+    // prepare; it is looked for first, so that a run outside a game folder
+    // leaves the screen as it was and says why nothing was done.
     auto* game_state = static_cast<uint8_t*>(take_block(GAME_STATE_BYTES));
     std::FILE* state_file = open_game_file(GAME_STATE_FILE, "rb");
     // Taken for a missing file, a lack of memory would end the run as a
     // success with nothing prepared.
     if (!state_file && errno == ENOMEM) report_out_of_memory();
+    if (state_file) set_video_mode(VIDEO_MODE_TEXT_80X25);
+    console_print("\n\nCreating Temporary Stadium File");
+    console_print("\nPlease Wait...");
+    if (!state_file) {
+        console_flush();
+        // After the opening lines on a shared screen, hence the line break.
+        std::fprintf(stderr, "\nNo game state file (%s) was found in this folder.\n", GAME_STATE_FILE);
+    }
     if (state_file) {
         const std::size_t bytes_read = std::fread(game_state, 1, GAME_STATE_BYTES, state_file);
         std::fclose(state_file);

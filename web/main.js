@@ -27,7 +27,7 @@ function setState(state) {
 function showError(sentence) {
   $('error').textContent = sentence;
   $('status').textContent = '';
-  for (const id of ['band-section', 'views-section', 'files-section']) $(id).hidden = true;
+  for (const id of ['band-section', 'views-section', 'files-section', 'what-now-section']) $(id).hidden = true;
   showNotes([]);
   setState('error');
 }
@@ -145,6 +145,39 @@ function offerDownloads() {
   }
   if (result.viewFile) offer($('download-view-file'), result.viewFile, facts.viewFileName, binary);
   result.viewPngs.forEach((png, v) => offer($(`download-view-${v}`), png, `view-${v}.png`, 'image/png'));
+  showWhatNow();
+}
+
+// After the downloads: which file goes where in the game's folder, the
+// stadium's name, and how to get the game's colours.
+function showWhatNow() {
+  const { stadiums, gameState, control } = facts.gameFiles;
+  const { master, palette } = facts.extensions;
+  const name = nameInput.value;
+  const steps = [`Back up the game's folder first: its ${stadiums} folder, ${gameState} and ${control}.`];
+  if (result.master && nameFault) {
+    steps.push(`Give the stadium a name the game can select (${nameFault}), then download its master file.`);
+  } else if (result.master) {
+    steps.push(`Put ${name}${master} into the ${stadiums} folder in the game's folder.` +
+      (result.palette ? ` ${name}${palette} is the record of the picture's colours that the kit and this ` +
+        'page show it in; the game does not read it, so keep it beside the master file.' : ''));
+    steps.push(`In the game, choose the stadium ${name}: the game writes its name into ${gameState} and ` +
+      `runs its own preparation, which makes ${facts.viewFileName} from ${name}${master}. (The ` +
+      `${facts.viewFileName} here is what that preparation makes: to look at, or for a game run without ` +
+      `a DOS emulator, whose preparation is stadium-prep.)`);
+  }
+  if (result.source.kind === 'picture' && !result.gamePalette) {
+    steps.push("The game shows the stadium through its own palette, not the picture's colours. To pack " +
+      "the picture in the game's colours, take a screenshot of the game in one of its 256-colour screens, " +
+      `saved as a palette PNG, and open it with "Game's palette…".`);
+  } else if (result.gamePalette) {
+    steps.push(`Shown through the game's palette from ${result.gamePalette}` +
+      (result.source.kind === 'picture' ? ', which the picture was mapped to: these are the game\'s colours.'
+        : ': these are the game\'s colours.'));
+  }
+  $('what-now').replaceChildren(...steps.map((text) => Object.assign(document.createElement('li'),
+    { textContent: text })));
+  $('what-now-section').hidden = false;
 }
 
 // What the user should know about how the picture is shown or was taken.
@@ -202,6 +235,14 @@ worker.onmessage = ({ data }) => {
       }
       showResult();
       break;
+    case 'gamePalette':
+      $('game-palette').textContent = data.name
+        ? `Game's palette: ${data.name}. Pictures are mapped to it and every stadium is shown through it.`
+        : 'No game palette open: a picture keeps its own colours.';
+      $('forget-game-palette').hidden = !data.name;
+      // Without a stadium to open again, nothing more comes.
+      if (!data.reopening && document.body.dataset.state === 'working') setState(result ? 'ready' : 'idle');
+      break;
     case 'name':
       if (data.name !== nameInput.value) break;
       nameFault = data.fault;
@@ -248,12 +289,37 @@ function showPictureRule() {
     `${n(facts.maxPictureRows)} rows high`;
   const { master, palette, viewFile } = facts.extensions;
   openInput.accept = ['.png', master, palette, viewFile, 'image/png'].join(',');
+  $('open-game-palette').accept = ['.png', palette, 'image/png'].join(',');
+}
+
+// The game's palette, apart from the stadium's files, so that a palette PNG
+// is never taken for the picture. The stadium open is opened again with it.
+async function openGamePalette(file) {
+  if (!file) return;
+  setState('working');
+  let bytes;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (err) {
+    showError(`${file.name} could not be read (${err.message}).`);
+    return;
+  }
+  worker.postMessage({ type: 'gamePalette', file: { name: file.name, bytes } }, [bytes]);
 }
 
 function checkName() {
   worker.postMessage({ type: 'name', name: nameInput.value });
 }
 
+$('forget-game-palette').addEventListener('click', () => {
+  setState('working');
+  worker.postMessage({ type: 'gamePalette', file: null });
+});
+$('open-game-palette').addEventListener('change', () => {
+  const input = $('open-game-palette');
+  openGamePalette(input.files[0]);
+  input.value = '';
+});
 openInput.addEventListener('change', () => {
   openFiles(openInput.files);
   openInput.value = '';

@@ -15,6 +15,13 @@ const loaded = createStudioModule({
   postMessage({ type: 'facts', facts });
 });
 
+// The game's palette, opened on its own (a screenshot of the game as a
+// palette PNG, a .pal or a JASC-PAL file): pictures are mapped to it and
+// every stadium is shown through it. Null until one is opened.
+let gamePalette = null;
+// The files opened last, opened again when the game's palette changes.
+let lastFiles = null;
+
 // A failure the user can act on: its message is the sentence shown.
 class StudioError extends Error {}
 
@@ -95,14 +102,40 @@ function readPicture(file, paletteFile) {
   const plte = Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
   const alphas = entries.some((c) => c.length > 3) ? Uint8Array.from(entries, (c) => c[3] ?? 255) : null;
   const transparent = png.palette ? null : png.transparency ?? null;
-  const target = paletteFile ? new Uint8Array(paletteFile.bytes) : new Uint8Array(0);
-  const targetFault = message(withBytes(target, (at, size) => module_._studio_map_to_palette(at, size)));
-  if (targetFault) throw new StudioError(`${paletteFile.name} ${targetFault}`);
+  usePalette(paletteFile);
   const fault = message(withArrays([png.data, plte, alphas, transparent],
     ([[data], [plteAt], [alphasAt, alphaCount], [transparentAt, transparentCount]]) =>
       module_._studio_read_picture(png.width, png.height, png.depth, header.colourType, data,
         png.data.byteLength, plteAt, entries.length, alphasAt, alphaCount, transparentAt, transparentCount)));
   // The kit's words, as the kit gives them after the file's name.
+  if (fault) throw new StudioError(`${file.name}: ${fault}`);
+}
+
+// A palette file's colours as the module takes them: the colours pictures
+// are mapped to and stadiums shown with. A PNG is a palette PNG, whose
+// PLTE is the palette; none clears the colours to map to.
+function usePalette(file) {
+  if (!file) {
+    module_._studio_map_to_palette(0, 0);
+    return;
+  }
+  const bytes = new Uint8Array(file.bytes);
+  if (!hasPngSignature(bytes)) {
+    const fault = message(withBytes(bytes, (at, size) => module_._studio_map_to_palette(at, size)));
+    if (fault) throw new StudioError(`${file.name} ${fault}`);
+    return;
+  }
+  const header = pngHeader(bytes);
+  let png;
+  try {
+    png = decode(bytes);
+  } catch (err) {
+    throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
+  }
+  const entries = png.palette ?? [];
+  const plte = Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
+  const fault = message(withBytes(plte, (at) => module_._studio_map_to_png_palette(header?.depth ?? png.depth,
+    header?.colourType ?? 0, at, entries.length)));
   if (fault) throw new StudioError(`${file.name}: ${fault}`);
 }
 
@@ -146,8 +179,12 @@ function paletteFrom(file, shown) {
       `(${facts.extensions.palette} file) to see its colours.`];
     return { palette: null, colours: output('colours'), notes };
   }
-  const fault = message(withBytes(new Uint8Array(file.bytes), (at, size) => module_._studio_read_palette(at, size)));
-  if (fault) throw new StudioError(`${file.name} ${fault}`);
+  if (hasPngSignature(new Uint8Array(file.bytes))) {
+    usePalette(file);
+  } else {
+    const fault = message(withBytes(new Uint8Array(file.bytes), (at, size) => module_._studio_read_palette(at, size)));
+    if (fault) throw new StudioError(`${file.name} ${fault}`);
+  }
   return { palette: output('palette'), colours: output('colours'), notes: [] };
 }
 
@@ -189,16 +226,18 @@ function open(files) {
     throw new StudioError(main.length === 0
       ? 'A palette alone shows nothing: open it together with a picture, a master file or a stadium view file.'
       : byKind.picture.length > 1 && main.length === byKind.picture.length
-        ? `Open one picture at a time; to map a picture to a palette, open a palette file ` +
-          `(${facts.extensions.palette}) with it.`
+        ? `Open one picture at a time; to map a picture to the game's palette (a palette PNG such as a ` +
+          `screenshot, or a ${facts.extensions.palette} file), open that with "Game's palette…".`
         : 'Open one picture, master file or stadium view file at a time (with at most one palette).');
   }
   const file = main[0];
-  const paletteFile = byKind.palette[0];
+  // The game's palette, when one is open, rather than one opened with the file.
+  const paletteFile = gamePalette ?? byKind.palette[0];
   const result = byKind.picture.length ? pictureResult(file, paletteFile)
     : byKind.master.length ? masterResult(file, paletteFile) : viewFileResult(file, paletteFile);
   result.viewPngs = viewPngs(result.views, result.colours);
   result.source = { name: file.name, base: baseName(file.name), kind: kindOf(file) };
+  result.gamePalette = gamePalette?.name ?? null;
   return result;
 }
 
@@ -210,8 +249,27 @@ onmessage = async (event) => {
     postMessage({ type: 'name', name: request.name, fault });
     return;
   }
+  let files = request.files;
+  if (request.type === 'gamePalette') {
+    // Told at once when it is no palette, before any stadium is open.
+    try {
+      if (request.file) usePalette(request.file);
+    } catch (err) {
+      gamePalette = null;
+      postMessage({ type: 'gamePalette', name: null, reopening: false });
+      postMessage({ type: 'error', message: err.message });
+      return;
+    }
+    gamePalette = request.file;
+    postMessage({ type: 'gamePalette', name: gamePalette?.name ?? null, reopening: Boolean(lastFiles) });
+    if (!lastFiles) return;
+    files = lastFiles;
+  }
+  // Kept for a change of the game's palette: copies, as the results sent
+  // to the page take the buffers they came in.
+  lastFiles = files.map((f) => ({ name: f.name, bytes: f.bytes.slice(0) }));
   try {
-    const result = open(request.files);
+    const result = open(files);
     const transfer = [result.band, result.master, result.viewFile, ...result.views, ...result.viewPngs]
       .filter(Boolean).map((b) => b.buffer);
     postMessage({ type: 'done', result }, transfer);

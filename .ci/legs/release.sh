@@ -4,8 +4,8 @@
 # it: the Windows zip unpacked into an empty folder and run under wine with
 # a fresh prefix; the Linux tarball unpacked; the Debian package installed
 # with dpkg and purged; the one-file studio opened from the disk in
-# Chromium. The walkthrough's files must be the same bytes on Windows and
-# Linux. Runs last: it installs the package into /usr for a while, and
+# Chromium. Each release file's guide fits it, and its walkthrough, followed
+# as written, makes the same bytes on Windows and Linux. Runs last: it installs the package into /usr for a while, and
 # fails if the package is installed when it starts.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -43,45 +43,80 @@ expected=(stadium-tools-$version-windows-x86_64.zip stadium-tools-$version-linux
 (cd "$files" && sha256sum --quiet -c SHA256SUMS)
 echo "release: ${expected[*]}; SHA256SUMS checks"
 
-# The kit walkthrough for modders in DIR, with the tools named by KIT and
-# PREP (each a command, wine and the program for Windows) and paths written
-# with the separator S (as typed at the system's prompt): a demo game
-# directory, a picture of the test's own packed, its palette, the stadium
-# selected, the preview, the tool run in the game directory as the game
-# does, the check, and the master file unpacked again. Each step's output
-# is kept in DIR/out.
+# The guide's walkthrough, followed as written in the release file's own
+# README.txt, in the unpacked release folder DIR, with the tools named by
+# KIT and PREP (each a command: wine and the program for Windows) and the
+# separator S (`\` as the guide types it at a Windows prompt, `/` on Linux,
+# as the guide says). The picture and the screenshot are the test's own. Each
+# step prints the lines the guide shows (compared with every run of spaces
+# and line breaks as one space, a line the guide breaks being one on the
+# screen, and `/` for `\`); its output is kept in DIR/out. Then, beyond the
+# guide, the master file unpacked again into DIR/back.
 walkthrough() {
   local dir=$1 s=${S:-/}
+  local steps=$work/steps-$(basename "$dir")
+  rm -rf "$dir/out" "$dir/back" "$steps"
   mkdir -p "$dir/out" "$dir/back"
   node .ci/legs/release-pictures.mjs make "$dir/mine.png"
+  node .ci/legs/release-pictures.mjs shot "$dir/shot.png"
+  local count
+  count=$(node .ci/legs/release-guide.mjs steps "$dir/README.txt" "$steps")
   (
     cd "$dir"
-    step() {
-      local name=$1
-      shift
-      "$@" >"$dir/out/$name" 2>&1 || { cat "$dir/out/$name" >&2; fail "$name failed in $dir"; }
-    }
-    step demo $KIT demo game
-    step pack $KIT pack mine.png "game${s}stadiums${s}MINE.sdm"
-    step palette $KIT palette mine.png mine.pal
-    step name $KIT name game MINE
-    step preview $KIT preview mine.png preview
-    (cd game && step prep $PREP </dev/null)
-    step check $KIT check game
-    step unpack $KIT unpack "game${s}stadiums${s}MINE.sdm" "back${s}mine.png"
+    spaced() { tr -d '\r' | tr '\\' / | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+    local n words program name
+    for ((n = 1; n <= count; ++n)); do
+      mapfile -d '' -t words <"$steps/$n.command"
+      # The guide's words, with the system's separator; the program by a
+      # table, nothing of the text run as a command of its own.
+      words=("${words[@]//\\/$s}")
+      program=${words[0]}
+      case $program in
+        cd) cd "${words[1]}"; continue ;;
+        stadium-kit) program=$KIT name=${words[1]} ;;
+        "..${s}stadium-prep") program=$PREP name=prep ;;
+        *) fail "step $n of the guide runs ${words[*]}, which the test does not know" ;;
+      esac
+      local out=$dir/out/$n
+      $program "${words[@]:1}" >"$out.stdout" 2>"$out.stderr" </dev/null ||
+        { cat "$out.stdout" "$out.stderr" >&2; fail "step $n, ${words[*]}, failed in $dir"; }
+      [[ "$(cat "$out.stdout" "$out.stderr" | spaced)" == "$(spaced <"$steps/$n.expected")" ]] || {
+        echo "the guide shows:" >&2; cat "$steps/$n.expected" >&2
+        echo "step $n printed:" >&2; cat "$out.stdout" "$out.stderr" >&2
+        fail "step $n, ${words[*]}, prints other lines than the guide shows"
+      }
+      cp "$out.stdout" "$dir/out/$name.stdout"
+    done
+    [[ $PWD == "$dir" ]] || fail "the walkthrough ends in $PWD, not in the release folder"
+    $KIT unpack "game${s}stadiums${s}MINE.sdm" "back${s}mine.png" >"$dir/out/unpack" 2>&1 ||
+      { cat "$dir/out/unpack" >&2; fail "unpack failed in $dir"; }
   )
+  # The picture is mapped to the game's palette, whose colours pack writes
+  # beside the master file.
+  cmp "$dir/game.pal" "$dir/game/stadiums/MINE.pal" || fail "$dir: MINE.pal is not the palette of the screenshot"
 }
 
 # The same bytes, and the same pictures, as the Linux walkthrough.
 same_as_linux() {
   local dir=$1 file
   for file in game/game.tmp game/control game/stadiums/DEMO.sdm game/stadiums/DEMO.pal game/stadiums/MINE.sdm \
-              game/stadiums/MINE.pal game/stadiums/stadium.cpd mine.pal; do
-    cmp "$work/linux/$file" "$dir/$file" || fail "$dir/$file differs from the Linux build's"
+              game/stadiums/MINE.pal game/stadiums/stadium.cpd game.pal; do
+    cmp "$linux/$file" "$dir/$file" || fail "$dir/$file differs from the Linux build's"
   done
-  [[ "$(cd "$work/linux/preview" && ls)" == "$(cd "$dir/preview" && ls)" ]] || fail "$dir/preview has other files"
-  node .ci/legs/release-pictures.mjs same "$work/linux/preview" "$dir/preview"
-  node .ci/legs/release-pictures.mjs same "$work/linux/back" "$dir/back"
+  for pictures in preview views back; do
+    [[ "$(cd "$linux/$pictures" && ls)" == "$(cd "$dir/$pictures" && ls)" ]] || fail "$dir/$pictures has other files"
+    node .ci/legs/release-pictures.mjs same "$linux/$pictures" "$dir/$pictures"
+  done
+}
+
+# The guide in a release folder: what it lists under HEADING is what the
+# folder holds, it links to nothing the folder lacks, and it reads as plain
+# text.
+guide_fits() {
+  local dir=$1 heading=$2
+  node .ci/legs/release-guide.mjs files "$dir/README.txt" "$heading" "$dir"
+  node .ci/legs/release-guide.mjs links "$dir/README.txt" "$dir"
+  node .ci/legs/release-guide.mjs plain "$dir/README.txt"
 }
 
 # --- The Linux tarball -------------------------------------------------------
@@ -98,9 +133,11 @@ for tool in stadium-prep stadium-kit; do
   others=$(grep -vxE 'linux-vdso\.so\.1|libc\.so\.6|libm\.so\.6|/lib64/ld-linux-x86-64\.so\.2' <<<"$libraries" || true)
   [[ -z $others ]] || fail "$tool loads $others"
 done
-KIT=$linux/stadium-kit PREP=$linux/stadium-prep walkthrough "$work/linux"
-grep -q 'sound' "$work/linux/out/check" || fail "the check of the Linux walkthrough: $(cat "$work/linux/out/check")"
-echo "  walkthrough done: $(grep sound "$work/linux/out/check")"
+guide_fits "$linux" 'The Linux tarball:'
+# The tarball's tools, as the guide has them typed: ./stadium-kit.
+KIT=./stadium-kit PREP=../stadium-prep walkthrough "$linux"
+echo "  the guide's walkthrough, $(ls "$linux/out" | grep -c '^[0-9]*\.stdout$') steps, printed what it shows;" \
+     "$(grep stadium.cpd "$linux/out/check.stdout")"
 
 # --- The Windows zip ---------------------------------------------------------
 
@@ -138,18 +175,26 @@ wine_run() {
   tr -d '\r' <"$work/wine.err" >&2
   return "$status"
 }
-[[ "$(wine_run "$windows/stadium-kit.exe" --version)" == "$("$linux/stadium-kit" --version)" ]] ||
-  fail "stadium-kit.exe --version differs"
+for tool in stadium-kit stadium-prep; do
+  [[ "$(wine_run "$windows/$tool.exe" --version)" == "$("$linux/$tool" --version)" ]] || fail "$tool.exe --version differs"
+done
 if grep -qi 'no PNG support' <<<"$(wine_run "$windows/stadium-kit.exe" --help)"; then
   fail "stadium-kit.exe has no PNG support"
 fi
-KIT="wine_run $windows/stadium-kit.exe" PREP="wine_run $windows/stadium-prep.exe" S='\' walkthrough "$work/windows"
-same_as_linux "$work/windows"
+# The guide's Windows text: CR LF line ends, for Notepad, and nothing for
+# developers; the tarball's is the same text.
+! grep -qv $'\r$' "$windows/README.txt" || fail "the zip's README.txt has lines that do not end in CR LF"
+tr -d '\r' <"$windows/README.txt" | cmp - "$linux/README.txt" || fail "the zip's and the tarball's README.txt differ"
+! grep -inE 'cmake|--preset|npm|ninja|g\+\+|\.ci/' "$windows/README.txt" || fail "the zip's README.txt has build commands"
+guide_fits "$windows" 'The Windows zip:'
+KIT="wine_run $windows/stadium-kit.exe" PREP="wine_run $windows/stadium-prep.exe" S='\' walkthrough "$windows"
+same_as_linux "$windows"
 # The same text, but for Windows' directory separator.
-for out in prep check name pack unpack palette; do
-  tr '\\' / <"$work/windows/out/$out" | cmp "$work/linux/out/$out" - || fail "the output of $out differs on Windows"
+for out in "$windows"/out/*; do
+  tr '\\' / <"$out" | cmp "$linux/out/${out##*/}" - || fail "the output of ${out##*/} differs on Windows"
 done
-echo "  walkthrough: the files and the pictures equal the Linux build's"
+echo "  the guide's walkthrough as typed at a Windows prompt: the master file equals the Linux build's" \
+     "pack --palette, check passes; every file and picture equals the Linux build's"
 wineserver -k
 unset WINEPREFIX
 
@@ -207,7 +252,7 @@ for kind in shared static; do
       fail "$program, $kind, loads the shared library: $loads"
   done
 done
-(cd "$work/linux" && stadium-kit check game >/dev/null) || fail "the package's stadium-kit cannot check the walkthrough"
+(cd "$linux" && stadium-kit check game >/dev/null) || fail "the package's stadium-kit cannot check the walkthrough"
 echo "  installed: $(stadium-kit --version), manual pages; C programs through pkg-config packed_stream and" \
      "packed_stream_static and through find_package(PackedStream), each kind"
 dpkg -P "$package" >/dev/null

@@ -125,7 +125,11 @@ TEST_F(end_to_end, without_a_game_state_file_nothing_is_prepared) {
     std::filesystem::create_directory(game_ / "stadiums");
     write_file(game_ / "stadiums/stadium.cpd", {1, 2, 3});
     write_file(game_ / "control", control_);
-    expect_success(run_tool(game_.path()), "");
+    const tool_result run = run_tool(game_.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, OPENING_TEXT);
+    EXPECT_EQ(run.errors, "\nNo game state file (game.tmp) was found in this folder.\n");
+    EXPECT_EQ(read_file(game_ / "control"), control_);
     EXPECT_EQ(read_file(game_ / "stadiums/stadium.cpd"), (bytes{1, 2, 3}));
 }
 

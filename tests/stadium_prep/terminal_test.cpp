@@ -71,8 +71,8 @@ class terminal_session {
 // Leaves junk on the screen, runs the tool, then reports its exit status and
 // whether the terminal got its line editing and echo back.
 // The shell only notes an interrupt, so the tool alone ends by it.
-std::string script(const std::string& before_tool) {
-    return "trap : INT\nprintf 'old screen text\\n'\n" + before_tool + "\n" + STADIUM_PREP_PATH +
+std::string script(const std::string& before_tool, const std::string& arguments = "") {
+    return "trap : INT\nprintf 'old screen text\\n'\n" + before_tool + "\n" + STADIUM_PREP_PATH + arguments +
            "\nstatus=$?\n"
            "if stty -a | grep -qE '(^| )-(icanon|echo)( |$)'; then t=raw; else t=restored; fi\n"
            "printf '\\n[exit %s %s]\\n' $status $t\n"
@@ -97,6 +97,29 @@ TEST_F(terminal, clears_the_screen_and_shows_the_progress) {
     ASSERT_TRUE(session.wait_for("[exit")) << session.screen();
     const std::string expected = OPENING_TEXT + SEVEN_DOTS + "\n[exit 0 restored]\n";
     EXPECT_EQ(session.screen().substr(0, expected.size()), expected) << session.screen();
+}
+
+TEST_F(terminal, an_answer_or_a_folder_without_game_state_leaves_the_screen) {
+    const struct {
+        const char* what;
+        std::string before_tool, arguments, expected;
+    } cases[] = {
+        {"--version", "", " --version",
+         "old screen text\nstadium-prep " PROJECT_VERSION "\n\n[exit 0 restored]\n"},
+        {"--help", "", " --help", "old screen text\nUsage: stadium-prep\n"},
+        {"no game.tmp", "rm game.tmp", "",
+         "old screen text\n\n\nCreating Temporary Stadium File\nPlease Wait...\nNo game state file "
+         "(game.tmp) was "
+         "found in this folder.\n\n[exit 0 restored]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir game;
+        write_file(game / "game.tmp", game_state("wood"));
+        terminal_session session(game.path(), script(c.before_tool, c.arguments));
+        ASSERT_TRUE(session.wait_for("[exit")) << session.screen();
+        EXPECT_EQ(session.screen().substr(0, c.expected.size()), c.expected) << session.screen();
+    }
 }
 
 TEST_F(terminal, failure_report_waits_for_a_key_without_echo) {

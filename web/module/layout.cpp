@@ -60,7 +60,11 @@ std::string facts_json() {
            field("extensions", "{" + field("master", quoted(MASTER_EXTENSION)) + "," +
                                    field("palette", quoted(pictures::PALETTE_EXTENSION)) + "," +
                                    field("viewFile", quoted(view_file_extension().c_str())) + "}") +
-           "," + field("viewFileName", quoted(VIEW_FILE)) + "}";
+           "," + field("viewFileName", quoted(VIEW_FILE)) + "," +
+           field("gameFiles", "{" + field("stadiums", quoted(STADIUMS_DIRECTORY)) + "," +
+                                  field("gameState", quoted(GAME_STATE_FILE)) + "," +
+                                  field("control", quoted(CONTROL_FILE)) + "}") +
+           "}";
 }
 
 }  // namespace

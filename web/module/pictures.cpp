@@ -60,6 +60,24 @@ EMSCRIPTEN_KEEPALIVE const char* studio_map_to_palette(const uint8_t* bytes, uin
     return nullptr;
 }
 
+// The colours the next studio_read_picture maps every pixel to, and the
+// colours a master file or a view file is shown with: those of a palette PNG
+// (a screenshot of the game, say), its PLTE as entries x (red, green, blue),
+// as `stadium-kit pack --palette` and `views --palette` take a palette PNG.
+// Null on success, else what is wrong with the file.
+EMSCRIPTEN_KEEPALIVE const char* studio_map_to_png_palette(unsigned bit_depth, unsigned colour_type,
+                                                           const uint8_t* plte, uint32_t entries) {
+    target.clear();
+    if (static_cast<pictures::png_colour_type>(colour_type) != pictures::png_colour_type::palette)
+        return fault_text(
+            pictures::png_kind_name(bit_depth, static_cast<pictures::png_colour_type>(colour_type)) +
+            " picture; it has no palette.");
+    if (entries == 0) return fault_text("PNG palette holds no colours.");
+    for (uint32_t i = 0; i < entries; ++i) target.push_back({plte[3 * i], plte[3 * i + 1], plte[3 * i + 2]});
+    keep_game_palette(pictures::vga_palette_bytes(target));
+    return nullptr;
+}
+
 // A decoded PNG: the header's facts, its samples (bytes for depths up to 8,
 // 16-bit numbers for 16), PLTE as entries x (red, green, blue), the alpha of
 // each palette entry (alpha_count entries, none without tRNS), and the colour

@@ -386,7 +386,92 @@ describe('the studio page', () => {
 
   test('two pictures at once are refused, with where a palette to map to goes', async () => {
     assert.equal((await open(join(scratch, 'demo.png'), join(scratch, 'gray.png'))).state, 'error');
-    assert.match(await errorText(), /^Open one picture at a time; to map a picture to a palette, open a palette file \(\.pal\) with it\.$/);
+    assert.match(await errorText(), /^Open one picture at a time; to map a picture to the game's palette \(a palette PNG such as a screenshot, or a \.pal file\), open that with "Game's palette…"\.$/);
+  });
+
+  // The game's palette, opened apart, as a modder takes it: a screenshot of
+  // the game saved as a palette PNG, its colours 6-bit values widened.
+  async function openGamePalette(path) {
+    const input = await page.$('input#open-game-palette');
+    await input.uploadFile(path);
+    await page.waitForFunction((name) => document.querySelector('#game-palette').textContent.includes(name) &&
+      ['ready', 'error', 'idle'].includes(document.body.dataset.state), { timeout: 60000 }, basename(path));
+  }
+  async function forgetGamePalette() {
+    await page.click('#forget-game-palette');
+    await page.waitForFunction(() => document.querySelector('#forget-game-palette').hidden &&
+      ['ready', 'error'].includes(document.body.dataset.state), { timeout: 60000 });
+  }
+  const screenshot = () => {
+    const path = join(scratch, 'shot.png');
+    const six = (i) => (i < 216 ? [Math.floor(i / 36), Math.floor(i / 6) % 6, i % 6].map((l) => l * 12 + 3)
+      : [i - 204, i - 204, i - 204]);
+    const palette = Array.from({ length: 256 }, (_, i) => six(i).map((v) => (v << 2) | (v >> 4)));
+    const data = new Uint8Array(320 * 200).map((_, i) => i % 256);
+    writeFileSync(path, encode({ width: 320, height: 200, data, depth: 8, channels: 1, palette }));
+    return path;
+  };
+
+  test('the game palette opened apart maps the picture as pack --palette and shows the views through it',
+    async () => {
+      const shot = screenshot();
+      // A picture of more colours than a stadium has, which only a palette
+      // to map to lets through; and a palette PNG of the panorama's size,
+      // opened as the game's palette, never taken for the picture.
+      const picture = join(scratch, 'many.png');
+      writeFileSync(picture, writePng({ width: W, height: H, depth: 8, colourType: COLOUR_TYPE.rgb,
+        samples: (x, y) => rgbOf(band(x, y, 300)) }));
+      const master = join(scratch, 'many.sdm');
+      const kitRun = kitSays(['pack', '-f', '--palette', shot, picture, master]);
+      assert.ok(kitRun.ok, kitRun.lines.join('\n'));
+      const kitViews = join(scratch, 'many-views');
+      run(kit, ['preview', '-f', '--palette', shot, master, kitViews]);
+
+      await openGamePalette(shot);
+      assert.equal((await open(picture)).state, 'ready', await errorText());
+      assert.deepEqual(await download('download-master'), readFileSync(master));
+      assert.deepEqual(await download('download-palette'), readFileSync(join(scratch, 'many.pal')));
+      for (const v of [0, 3, 6]) {
+        const [shown, kits] = [decode(await download(`download-view-${v}`)),
+          decode(readFileSync(join(kitViews, `view-${v}.png`)))];
+        assert.deepEqual(shown.palette, kits.palette, `view ${v}: the colours`);
+        assert.deepEqual(shown.data, kits.data, `view ${v}: the indices`);
+      }
+      const whatNow = await page.$eval('#what-now', (e) => e.textContent);
+      for (const words of ['many.sdm into the stadiums folder', 'choose the stadium many', 'game.tmp',
+        'from shot.png'])
+        assert.ok(whatNow.includes(words), `"${words}" not in: ${whatNow}`);
+
+      // A master file is shown through it too, as views --palette shows it.
+      const demo = join(scratch, 'game/stadiums/DEMO.sdm');
+      const demoViews = join(scratch, 'demo-views');
+      run(kit, ['preview', '-f', '--palette', shot, demo, demoViews]);
+      assert.equal((await open(demo)).state, 'ready', await errorText());
+      assert.deepEqual(decode(await download('download-view-3')).palette,
+        decode(readFileSync(join(demoViews, 'view-3.png'))).palette);
+
+      // A palette PNG of a whole panorama is still the palette, not the picture.
+      const panoramaPalette = join(scratch, 'panorama-palette.png');
+      writeFileSync(panoramaPalette, readFileSync(join(scratch, 'demo.png')));
+      await openGamePalette(panoramaPalette);
+      assert.equal((await open(picture)).state, 'ready', await errorText());
+      assert.equal(await page.$eval('#status', (e) => e.textContent), 'many.png is open.');
+      await forgetGamePalette();
+      assert.equal(await page.$eval('#error', (e) => e.textContent),
+        `many.png: ${kitSays(['pack', '-f', picture, master]).lines[0]}.`);
+    });
+
+  test('a screenshot without a palette is refused as the game palette, in the kit\'s words', async () => {
+    const rgbShot = join(scratch, 'rgb-shot.png');
+    writeFileSync(rgbShot, writePng({ width: 320, height: 200, depth: 8, colourType: COLOUR_TYPE.rgb,
+      samples: (x, y) => rgbOf(band(x, y, 20)) }));
+    const kitRun = kitSays(['pack', '-f', '--palette', rgbShot, join(scratch, 'demo.png'), join(scratch, 'x.sdm')]);
+    assert.equal(kitRun.ok, false);
+    const input = await page.$('input#open-game-palette');
+    await input.uploadFile(rgbShot);
+    await page.waitForFunction(() => document.body.dataset.state === 'error', { timeout: 60000 });
+    assert.equal(await errorText(), `rgb-shot.png: ${kitRun.lines[0]}.`);
+    assert.equal(await page.$eval('#forget-game-palette', (e) => e.hidden), true);
   });
 
   test('nothing went wrong in the page', () => {
