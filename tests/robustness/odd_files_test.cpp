@@ -318,6 +318,23 @@ TEST(odd_files, a_view_file_that_is_a_link_writes_the_file_it_leads_to) {
     }
 }
 
+// Cut short through a link: the failure outcome, with nothing left in the
+// other directory (the temporary file goes at once, the old file was
+// removed to make room) and the link gone with the view file.
+TEST(odd_files, a_short_write_through_a_link_leaves_no_file_there) {
+    fixture::scratch_dir game;
+    make_game(game);
+    fs::create_directory(game / "elsewhere");
+    fixture::write_file(game / "elsewhere/views.cpd", OLD_VIEW_FILE);
+    fs::create_symlink("../elsewhere/views.cpd", game / "stadiums/stadium.cpd");
+    const auto run = fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
+    EXPECT_EQ(fixture::entry_names(game / "elsewhere"), std::vector<std::string>{});
+    EXPECT_EQ(fixture::stadium_entries(game.path()), std::vector<std::string>{"wood.sdm"});
+    EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
+}
+
 // A hard link is another name of the same file. The file is replaced, not
 // written over, so the other name keeps the old bytes.
 TEST(odd_files, a_hard_link_to_the_view_file_keeps_the_old_bytes) {

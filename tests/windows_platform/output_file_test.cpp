@@ -4,8 +4,6 @@
 // run without a lock.
 #include <gtest/gtest.h>
 
-#include <io.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
