@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -292,6 +294,88 @@ TEST(interrupted_write, a_failing_step_gives_the_new_file_or_the_failure_path) {
         EXPECT_EQ(fixture::outcome_problem(game.path(), run, fixture::fault_views(), CONTROL, {"wood.sdm"}),
                   "");
         EXPECT_EQ(run.exit_status, c.fails ? 1 : 0);
+    }
+}
+
+// The steps in order, and the files they work on: the record's mark first,
+// the views into the temporary file (beside the file a link leads to), its
+// sync, the rename over the old name, the sync of that directory, and the
+// record put back last. A write in place has no temporary file and no
+// rename. "G" is the game directory.
+TEST(interrupted_write, each_step_works_on_the_file_it_must) {
+    SKIP_WITHOUT_PLAIN_TOOL();
+    const auto repeated = [](const std::string& line, int times) {
+        std::vector<std::string> lines(static_cast<std::size_t>(times), line);
+        return lines;
+    };
+    const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> lines;
+        for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+        return lines;
+    };
+    const std::vector<std::string> mark = {"fwrite G/control", "fsync G/control"};
+    const std::vector<std::string> put_back = mark;
+    const struct {
+        const char* what;
+        bool link;
+        bool in_place;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"the normal path", false, false,
+         joined({mark,
+                 repeated("write G/stadiums/stadium.new", 8),
+                 {"fsync G/stadiums/stadium.new", "rename stadiums/stadium.new stadiums/stadium.cpd",
+                  "fsync G/stadiums"},
+                 put_back})},
+        {"through a link", true, false,
+         joined({mark,
+                 repeated("write G/elsewhere/views.cpd.XXXXXX", 8),
+                 {"fsync G/elsewhere/views.cpd.XXXXXX",
+                  "rename stadiums/../elsewhere/views.cpd.XXXXXX stadiums/../elsewhere/views.cpd",
+                  "fsync G/elsewhere"},
+                 put_back})},
+        {"in place", false, true,
+         joined({mark,
+                 repeated("write G/stadiums/stadium.cpd", 8),
+                 {"fsync G/stadiums/stadium.cpd", "fsync G/stadiums"},
+                 put_back})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.in_place && !fixture::can_run_unprivileged()) {
+            std::printf("in place left out: the tool cannot be run unprivileged here\n");
+            continue;
+        }
+        fixture::scratch_dir game;
+        make_game(game);
+        if (c.link) {
+            fs::create_directory(game / "elsewhere");
+            fs::rename(game / "stadiums/stadium.cpd", game / "elsewhere/views.cpd");
+            fs::create_symlink("../elsewhere/views.cpd", game / "stadiums/stadium.cpd");
+        }
+        fixture::tool_options options{.program = PLAIN_TOOL};
+        options.environment = {{"LD_PRELOAD", HOLD_SHIM}, {"HOLD_LOG", (game / "steps.log").string()}};
+        if (c.in_place) {
+            fs::copy_file(HOLD_SHIM, game / "write_hold.so");
+            fixture::make_shared(game.path());
+            fs::permissions(game / "stadiums", fs::perms(0555));
+            options.unprivileged = true;
+            options.environment[0].second = (game / "write_hold.so").string();
+        }
+        const auto run = fixture::run_tool(game.path(), options);
+        fs::permissions(game / "stadiums", fs::perms(0755));
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
+        const bytes log = fixture::read_file(game / "steps.log");
+        const std::string game_path = fs::canonical(game.path()).string();
+        std::vector<std::string> steps;
+        std::istringstream lines(std::string(log.begin(), log.end()));
+        for (std::string line; std::getline(lines, line);) {
+            for (std::size_t at; (at = line.find(game_path)) != std::string::npos;)
+                line.replace(at, game_path.size(), "G");
+            steps.push_back(
+                std::regex_replace(line, std::regex(R"(views\.cpd\.[A-Za-z0-9]{6})"), "views.cpd.XXXXXX"));
+        }
+        EXPECT_EQ(steps, c.steps);
     }
 }
 
