@@ -6,7 +6,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+#include "platform/dos_path.h"
 
 namespace {
 
@@ -99,6 +103,79 @@ file_outcome remove_file(const char* path) {
     return unlink(path) == 0 ? FILE_DONE : outcome_of(errno);
 }
 
+namespace {
+
+// As many links as the system itself follows in one name.
+constexpr int MOST_LINKS = 40;
+
+// The directory part of `path`, with its slash ("" for a bare name).
+std::size_t directory_length(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? static_cast<std::size_t>(slash - path + 1) : 0;
+}
+
+}  // namespace
+
+file_outcome follow_links(const char* path, char* target, std::size_t target_bytes) {
+    if (std::strlen(path) >= target_bytes) return FILE_REFUSED;
+    std::strcpy(target, path);
+    for (int links = 0; links <= MOST_LINKS; ++links) {
+        struct stat status;
+        if (lstat(target, &status) != 0) {
+            // Nothing there (yet): a file written through the link is made here.
+            const file_outcome outcome = outcome_of(errno);
+            return outcome == FILE_ABSENT ? FILE_DONE : outcome;
+        }
+        if (!S_ISLNK(status.st_mode)) return FILE_DONE;
+        char link[HOST_PATH_BYTES];
+        const ssize_t length = readlink(target, link, sizeof link);
+        if (length < 0) return outcome_of(errno);
+        if (static_cast<std::size_t>(length) >= sizeof link) return FILE_REFUSED;
+        link[length] = '\0';
+        const std::size_t kept = link[0] == '/' ? 0 : directory_length(target);
+        if (kept + static_cast<std::size_t>(length) >= target_bytes) return FILE_REFUSED;
+        std::memcpy(target + kept, link, static_cast<std::size_t>(length) + 1);
+    }
+    return FILE_REFUSED;
+}
+
+file_outcome create_beside(const char* target, uint32_t mode, char* temporary, std::size_t temporary_bytes,
+                           int* handle) {
+    *handle = -1;
+    const int length = std::snprintf(temporary, temporary_bytes, "%s.XXXXXX", target);
+    if (length < 0 || static_cast<std::size_t>(length) >= temporary_bytes) return FILE_REFUSED;
+    // Exclusive, of a name no file has: nothing there is emptied or followed.
+    const int fd = mkostemp(temporary, O_CLOEXEC);
+    if (fd < 0) return outcome_of(errno);
+    // As an open that creates it would: the mode less the umask.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, static_cast<mode_t>(mode) & ~mask) != 0) {
+        const file_outcome outcome = outcome_of(errno);
+        close(fd);
+        unlink(temporary);
+        return outcome == FILE_ABSENT ? FILE_REFUSED : outcome;
+    }
+    *handle = fd;
+    return FILE_DONE;
+}
+
+void sync_directory_of(const char* path) {
+    char directory[HOST_PATH_BYTES];
+    const std::size_t length = directory_length(path);
+    if (length >= sizeof directory) return;
+    if (length == 0) {
+        std::strcpy(directory, ".");
+    } else {
+        std::memcpy(directory, path, length);
+        directory[length] = '\0';
+    }
+    const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 int lock_directory(const char* path, file_outcome* outcome) {
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -118,7 +195,7 @@ int lock_directory(const char* path, file_outcome* outcome) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long waited_ms =
             (now.tv_sec - started.tv_sec) * 1000LL + (now.tv_nsec - started.tv_nsec) / 1000000;
-        if (waited_ms >= DIRECTORY_LOCK_WAIT_SECONDS * 1000LL) {
+        if (waited_ms >= LOCK_WAIT_MS) {
             close(fd);
             *outcome = FILE_BUSY;
             return -1;
@@ -131,6 +208,5 @@ int lock_directory(const char* path, file_outcome* outcome) {
 }
 
 void unlock_directory(int handle) {
-    fsync(handle);
     close(handle);
 }

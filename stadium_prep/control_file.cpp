@@ -26,32 +26,54 @@ bool rewrite(std::FILE* file, const uint8_t* record, uint32_t length, uint32_t c
            (cut_to >= CONTROL_BYTES || cut_game_file(file, cut_to)) && sync_game_file(file);
 }
 
-}  // namespace
+// The record as the stage marked it, still open: putting it back must not
+// need memory, which opening a stream takes.
+std::FILE* held;
 
-bool mark_control_file() {
-    std::FILE* file = open_game_file(CONTROL_FILE, "r+b");
-    if (!file) return false;
+// Closes a record the stage left open; its mark stays.
+void let_go_of_held() {
+    if (held) std::fclose(held);
+    held = nullptr;
+}
+
+// Reads the open record into `kept`, then writes it back marked.
+bool read_and_mark(std::FILE* file) {
     std::memset(kept, 0, sizeof kept);
     kept_length = static_cast<uint32_t>(std::fread(kept, 1, CONTROL_BYTES, file));
     kept_whole = !std::ferror(file);
-    if (!kept_whole) {
-        std::fclose(file);
-        return false;
-    }
+    if (!kept_whole) return false;
     uint8_t marked[CONTROL_BYTES];
     std::memcpy(marked, kept, sizeof marked);
     mark_preparation_failed(marked);
     // What cannot be written keeps its old bytes: bytes 0 and 1 come first.
-    bool written = rewrite(file, marked, CONTROL_BYTES, CONTROL_BYTES);
+    return rewrite(file, marked, CONTROL_BYTES, CONTROL_BYTES);
+}
+
+}  // namespace
+
+bool mark_control_file() {
+    let_go_of_held();
+    kept_whole = false;
+    std::FILE* file = open_game_file(CONTROL_FILE, "r+b");
+    if (!file) return false;
+    bool written = read_and_mark(file);
     if (std::fclose(file) != 0) written = false;
     return written;
 }
 
+bool mark_control_file_until_restored() {
+    let_go_of_held();
+    kept_whole = false;
+    held = open_game_file(CONTROL_FILE, "r+b");
+    // Kept open even when the mark failed: part of it may have been written.
+    return held && read_and_mark(held);
+}
+
 bool restore_control_file() {
-    if (!kept_whole) return false;
-    std::FILE* file = open_game_file(CONTROL_FILE, "r+b");
-    if (!file) return false;
-    bool written = rewrite(file, kept, kept_length, kept_length);
-    if (std::fclose(file) != 0) written = false;
+    // A record that was not read was not written either.
+    if (!held) return true;
+    bool written = !kept_whole || rewrite(held, kept, kept_length, kept_length);
+    if (std::fclose(held) != 0) written = false;
+    held = nullptr;
     return written;
 }

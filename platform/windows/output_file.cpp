@@ -4,7 +4,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 // Handles are C runtime descriptors over system handles, so that the
 // caller's int handle means the same as on POSIX.
@@ -117,10 +120,33 @@ file_outcome remove_file(const char* path) {
     return DeleteFileA(path) ? FILE_DONE : outcome_of(GetLastError());
 }
 
+file_outcome follow_links(const char* path, char* target, std::size_t target_bytes) {
+    // Links are not followed here: one in the view file's place is refused
+    // when it is opened, as a file that may not be written.
+    if (std::strlen(path) >= target_bytes) return FILE_REFUSED;
+    std::strcpy(target, path);
+    return FILE_DONE;
+}
+
+file_outcome create_beside(const char* target, uint32_t, char* temporary, std::size_t temporary_bytes,
+                           int* handle) {
+    *handle = -1;
+    const int length = std::snprintf(temporary, temporary_bytes, "%s.new", target);
+    if (length < 0 || static_cast<std::size_t>(length) >= temporary_bytes) return FILE_REFUSED;
+    file_outcome outcome;
+    *handle = open_regular(temporary, GENERIC_WRITE, CREATE_NEW, &outcome);
+    return outcome;
+}
+
+void sync_directory_of(const char*) {
+    // A rename is written through (MOVEFILE_WRITE_THROUGH): nothing to push.
+}
+
 int lock_directory(const char* path, file_outcome* outcome) {
     // Windows has no advisory lock on a directory: it is opened without one,
     // and held open so that it cannot be renamed or removed meanwhile. So
-    // there is no wait either, and never FILE_BUSY.
+    // there is no wait either, and never FILE_BUSY. A directory that may not
+    // be listed gives FILE_REFUSED (access denied), and the caller goes on.
     const HANDLE directory = CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (directory == INVALID_HANDLE_VALUE) {

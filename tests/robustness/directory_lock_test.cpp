@@ -1,10 +1,11 @@
 // The stadiums directory's lock, held by another: the tool waits its turn,
 // but not for ever. Any user who may read the directory may hold the lock,
 // and a run that was stopped holds it too; the game that started the tool
-// would hang with it. After DIRECTORY_LOCK_WAIT_SECONDS the run fails: the
-// record marked, the view file (the other run's) left alone, a line saying
-// why, exit 1. The tests do not time the wait: the run's timeout only turns
-// a hang into a failure.
+// would hang with it. After the bound the run fails: the record marked, the
+// view file (the other run's) left alone, a line saying why, exit 1. The
+// test build's bound is short (LOCK_WAIT_MS, a compile-time definition), so
+// these runs end soon; one test checks that a run waits at least that long.
+// The run's timeout only turns a hang into a failure.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 const bytes CONTROL = {0x37, 0x21, 2, 3, 4, 5, 6, 7, 8};
 const bytes OLD_VIEW_FILE = {'o', 'l', 'd'};
 // Far past the bound: reached only by a run that waits for ever.
-constexpr unsigned TIMEOUT_SECONDS = 10 * DIRECTORY_LOCK_WAIT_SECONDS + 30;
+constexpr unsigned TIMEOUT_SECONDS = 10 * DIRECTORY_LOCK_WAIT_MS / 1000 + 30;
 
 // Another process that holds the lock of `directory` from its construction
 // until let_go(), or for `hold` after it took the lock.
@@ -104,7 +105,10 @@ TEST(directory_lock, a_lock_another_process_holds_ends_the_run_as_a_failure) {
     make_game(game);
     lock_holder other(game / "stadiums");
     ASSERT_TRUE(other.held());
+    const auto started = std::chrono::steady_clock::now();
     const auto run = fixture::run_tool(game.path(), {.timeout_seconds = TIMEOUT_SECONDS});
+    // Not a speed goal: a bound cut short gives up on a run that was only slow.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(LOCK_WAIT_MS));
     expect_held_outcome(run);
     EXPECT_EQ(fixture::read_file(game / "stadiums/stadium.cpd"), OLD_VIEW_FILE);
     EXPECT_EQ(fixture::stadium_entries(game.path()), (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
@@ -120,8 +124,9 @@ TEST(directory_lock, a_stopped_run_holding_the_lock_ends_the_next_run_as_a_failu
     fixture::scratch_dir game;
     make_game(game);
     fixture::tool_options held{.program = fixture::PLAIN_TOOL};
-    // Stopped (SIGSTOP) before its first view's write.
-    held.environment = {{"LD_PRELOAD", fixture::WRITE_HOLD_SHIM}, {"HOLD_AT", "1"}};
+    // Stopped (SIGSTOP) before its first view's write: its mark is made and
+    // the old file removed.
+    held.environment = {{"LD_PRELOAD", fixture::WRITE_HOLD_SHIM}, {"HOLD_AT", "3"}};
     fixture::running_tool first = fixture::start_tool(game.path(), held);
     ASSERT_TRUE(fixture::wait_until_stopped(first)) << "the first run was not held";
     const auto entries = fixture::stadium_entries(game.path());
@@ -139,8 +144,15 @@ TEST(directory_lock, a_stopped_run_holding_the_lock_ends_the_next_run_as_a_failu
     EXPECT_EQ(
         fixture::view_file_problem(fixture::read_file(game / "stadiums/stadium.cpd"), fixture::fault_views()),
         "");
-    // The record stays marked: the game was told of the run that failed.
-    EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
+    // Its file whole in place, the first run puts back the record it found.
+    EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+}
+
+// The wait of a build that is not the test build: far longer than a run's
+// writes take, short enough for the game that waits on the tool.
+TEST(directory_lock, the_tool_waits_five_seconds_for_a_held_lock) {
+    EXPECT_EQ(DIRECTORY_LOCK_WAIT_MS, 5000u);
+    EXPECT_LE(LOCK_WAIT_MS, DIRECTORY_LOCK_WAIT_MS);
 }
 
 // A lock let go within the bound: the run waits its turn, then prepares the

@@ -19,6 +19,8 @@
 #include "game_outcome.h"
 #include "stadium_files/geometry.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/tool_run.h"
+#include "view_file_problem.h"
 
 namespace {
 
@@ -120,6 +122,64 @@ TEST(full_disk, a_real_full_file_system_gives_a_sound_file_or_the_failure_report
     }
     std::printf("%zu file systems, the view file needing %llu pages: %u sound files, %u failure reports\n",
                 rows.size(), static_cast<unsigned long long>(file_pages), sound, reported);
+}
+
+// In a read-only stadiums directory the old file is written in place. An
+// empty record on a full disk cannot be marked (it has no block to grow
+// into), and the run goes on unguarded, as the game's own tool did: the
+// views fit in the room the emptied old file gave back, or they do not and
+// the failure path runs, the record marked in that room. Never exit 0 with
+// the other stadium's file. Run unprivileged, so that the directory's bits
+// bite; the tool's copy is put in the game directory before the disk fills.
+TEST(full_disk, an_empty_record_on_a_full_disk_in_place_gives_the_views_or_the_failure_path) {
+    if (const std::string why = own_mount_namespace(); !why.empty())
+        GTEST_SKIP() << "skipped: cannot mount a file system of its own here (" << why << ")";
+    if (!fixture::can_run_unprivileged()) GTEST_SKIP() << "skipped: the tool cannot be run unprivileged here";
+    const struct {
+        const char* what;
+        uint64_t old_pages;  // the old file's room, given back when it is emptied
+        bool fits;
+    } cases[] = {
+        {"an old file as large as the new one", 8, true},
+        {"an old file of one page", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir scratch;
+        fs::permissions(scratch.path(), fs::perms::others_exec, fs::perm_options::add);
+        const fs::path disk = scratch / "disk";
+        fs::create_directory(disk);
+        ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8m,mode=0755"), 0) << std::strerror(errno);
+        const fs::path game = disk / "game";
+        fs::create_directory(game);
+        fixture::make_fault_game(game, {});
+        const fs::path view_file = game / "stadiums/stadium.cpd";
+        fixture::write_file(view_file, bytes(c.old_pages * PAGE, 0x55));
+        fs::copy_file(STADIUM_PREP_PATH, game / "stadium-prep");
+        fixture::make_shared(game);
+        fs::permissions(game / "stadium-prep",
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+        fs::permissions(game / "stadiums", fs::perms(0555));
+        const usage u = used(disk);
+        ASSERT_TRUE(remount(disk, "size=" + std::to_string(u.pages * PAGE))) << std::strerror(errno);
+        const auto run = fixture::run_tool(game, {.unprivileged = true});
+        const bytes view_bytes = fixture::read_file(view_file);
+        if (c.fits) {
+            EXPECT_EQ(run.exit_status, 0) << run.errors;
+            EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS);
+            EXPECT_EQ(fixture::view_file_problem(view_bytes, fixture::fault_views()), "");
+            EXPECT_EQ(fixture::read_file(game / "control"), bytes{});
+        } else {
+            EXPECT_EQ(run.exit_status, 1) << run.errors;
+            EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
+            EXPECT_EQ(view_bytes, bytes{});
+            EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control({}));
+        }
+        EXPECT_NE(view_bytes, bytes(c.old_pages * PAGE, 0x55));
+        fs::permissions(game / "stadiums", fs::perms(0755));
+        EXPECT_EQ(umount(disk.c_str()), 0);
+    }
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ void make_fault_game(const fs::path& directory, const bytes& control) {
 
 bytes marked_control(const bytes& control) {
     bytes marked = control;
-    marked.resize(9, 0);
+    // A longer record keeps its length.
+    if (marked.size() < 9) marked.resize(9, 0);
     marked[0] = 0;
     marked[1] = 1;
     return marked;

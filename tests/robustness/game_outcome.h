@@ -26,7 +26,8 @@ inline std::vector<std::string> stadium_entries(const std::filesystem::path& gam
 }
 
 // The control record as the failure report leaves it: bytes 0 and 1 set to
-// 0 and 1, the rest kept, a short record completed with zeros.
+// 0 and 1, the rest kept, a short record completed with zeros (a longer one
+// keeps its length).
 bytes marked_control(const bytes& control);
 
 // Checks that a run left the game a sound file or the failure outcome, and

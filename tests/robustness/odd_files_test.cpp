@@ -153,16 +153,19 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
              read_only_directory(f.parent_path());
          },
          true},
-        // Written in place, it would need the record marked for the time of
-        // the writes: a record that cannot be marked leaves it as it is.
-        {"writable, in a read-only directory, with a read-only record",
+        // A link that loops leads to no file at all.
+        {"a link that leads back to itself", [](const fs::path& f) { fs::create_symlink("stadium.cpd", f); },
+         false},
+        {"a link to a read-only file",
          [](const fs::path& f) {
-             fixture::write_file(f, OLD_VIEW_FILE);
-             writable(f);
-             read_only(f.parent_path().parent_path() / "control");
-             read_only_directory(f.parent_path());
+             fixture::write_file(f.parent_path() / "kept.cpd", OLD_VIEW_FILE);
+             read_only(f.parent_path() / "kept.cpd");
+             fs::create_symlink("kept.cpd", f);
          },
          true},
+        // A link into a directory that is not there: nowhere to make the file.
+        {"a link into a missing directory",
+         [](const fs::path& f) { fs::create_symlink("../missing/stadium.cpd", f); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,9 +178,172 @@ TEST(odd_files, a_view_file_that_cannot_be_created_is_skipped) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, fixture::OPENING_TEXT);
         EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+        if (fs::is_symlink(view_file)) {
+            std::error_code error;
+            if (fs::exists(view_file, error)) {
+                EXPECT_EQ(fixture::read_file(view_file), OLD_VIEW_FILE);
+            }
+            continue;
+        }
         if (fs::is_directory(view_file)) continue;
         EXPECT_EQ(fixture::read_file(view_file), OLD_VIEW_FILE);
     }
+}
+
+// A record that cannot be marked for the time of an in-place write (none,
+// read-only, a directory) does not keep the other stadium's file: the views
+// are written as the game's own tool wrote them, unguarded, and the record
+// stays as it is.
+TEST(odd_files, a_record_that_cannot_be_marked_still_gets_the_views_written_in_place) {
+    if (!can_run(true)) return;
+    const struct {
+        const char* what;
+        spoiler spoil;
+    } cases[] = {
+        {"no record", [](const fs::path& c) { fs::remove(c); }},
+        {"a read-only record", read_only},
+        {"a directory", replace_by_directory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game, true);
+        const fs::path view_file = game / "stadiums/stadium.cpd";
+        fixture::write_file(view_file, OLD_VIEW_FILE);
+        writable(view_file);
+        c.spoil(game / "control");
+        const bool record = fs::is_regular_file(game / "control");
+        read_only_directory(game / "stadiums");
+        const auto run = fixture::run_tool(game.path(), {.unprivileged = true});
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS);
+        EXPECT_EQ(fixture::view_file_problem(fixture::read_file(view_file), fixture::fault_views()), "");
+        if (record) {
+            EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+        }
+        EXPECT_EQ(fs::exists(game / "control"), std::string(c.what) != "no record");
+    }
+}
+
+// The lock needs the stadiums directory open for reading; one without the
+// read bit still takes the file, and the run goes on unlocked. Nor can it
+// be listed: names are taken exactly as the game gives them.
+TEST(odd_files, a_stadiums_directory_without_the_read_bit_still_gets_the_views) {
+    if (!can_run(true)) return;
+    const auto views = fixture::fault_views();
+    const auto blank = std::vector<bytes>(VIEW_COUNT, bytes(VIEW_BYTES, 0));
+    const struct {
+        const char* what;
+        fs::perms bits;
+        bool old_file;
+        const char* name;  // as the game state file gives it
+        bool blank_views;
+    } cases[] = {
+        {"0333, an old file", fs::perms(0333), true, "wood", false},
+        {"0333, no old file", fs::perms(0333), false, "wood", false},
+        // The master file "wood.sdm" is not found as "WOOD.sdm".
+        {"0333, the name in capitals", fs::perms(0333), true, "WOOD", true},
+        // Neither read nor write: the old file is written in place.
+        {"0111, an old file", fs::perms(0111), true, "wood", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::scratch_dir game;
+        make_game(game, true);
+        fixture::write_file(game / "game.tmp", fixture::game_state(c.name));
+        const fs::path view_file = game / "stadiums/stadium.cpd";
+        if (c.old_file) {
+            fixture::write_file(view_file, OLD_VIEW_FILE);
+            writable(view_file);
+        }
+        fs::permissions(game / "stadiums", c.bits);
+        const auto run = fixture::run_tool(game.path(), {.unprivileged = true});
+        fs::permissions(game / "stadiums", fs::perms(0777));
+        expect_views(game, run, c.blank_views ? blank : views);
+        EXPECT_EQ(fixture::stadium_entries(game.path()),
+                  (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+    }
+}
+
+// A view file that is a symbolic link stays one, as a plain write through
+// it would leave it: the file it leads to gets the new views, its mode
+// kept, from a temporary file beside it that does not stay.
+TEST(odd_files, a_view_file_that_is_a_link_writes_the_file_it_leads_to) {
+    const struct {
+        const char* what;
+        const char* link;     // the view file's link, from "stadiums"
+        const char* between;  // a link on the way, in "elsewhere", or nullptr
+        bool old_target;      // the file at the end is there before the run
+        bool read_only_directory;
+    } cases[] = {
+        {"a link to a file in another directory", "../elsewhere/views.cpd", nullptr, true, false},
+        {"an absolute link", "", nullptr, true, false},
+        {"a chain of two links", "../elsewhere/between", "views.cpd", true, false},
+        {"a link to no file yet", "../elsewhere/views.cpd", nullptr, false, false},
+        // The target's directory refuses the new file: written in place.
+        {"a link into a read-only directory", "../elsewhere/views.cpd", nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!can_run(c.read_only_directory)) continue;
+        fixture::scratch_dir game;
+        make_game(game, c.read_only_directory);
+        const fs::path elsewhere = game / "elsewhere";
+        fs::create_directory(elsewhere);
+        const fs::path target = elsewhere / "views.cpd";
+        if (c.old_target) {
+            fixture::write_file(target, OLD_VIEW_FILE);
+            fs::permissions(target, fs::perms(0640));
+            if (c.read_only_directory) writable(target);
+        }
+        const auto mode = c.old_target ? fs::status(target).permissions() : fs::perms(0644);
+        const fs::path view_file = game / "stadiums/stadium.cpd";
+        fs::create_symlink(*c.link ? fs::path(c.link) : target, view_file);
+        if (c.between) fs::create_symlink(c.between, elsewhere / "between");
+        if (c.read_only_directory) read_only_directory(elsewhere);
+        const auto run = fixture::run_tool(game.path(), {.unprivileged = c.read_only_directory});
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
+        EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS);
+        EXPECT_TRUE(fs::is_symlink(view_file));
+        EXPECT_EQ(fs::read_symlink(view_file), *c.link ? fs::path(c.link) : target);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(fixture::view_file_problem(fixture::read_file(target), fixture::fault_views()), "");
+        EXPECT_EQ(fs::status(target).permissions(), mode);
+        EXPECT_EQ(fixture::read_file(game / "control"), CONTROL);
+        std::vector<std::string> entries = {"views.cpd"};
+        if (c.between) entries.insert(entries.begin(), "between");
+        EXPECT_EQ(fixture::entry_names(elsewhere), entries);
+        EXPECT_EQ(fixture::stadium_entries(game.path()),
+                  (std::vector<std::string>{"stadium.cpd", "wood.sdm"}));
+    }
+}
+
+// Cut short through a link: the failure outcome, with nothing left in the
+// other directory (the temporary file goes at once, the old file was
+// removed to make room) and the link gone with the view file.
+TEST(odd_files, a_short_write_through_a_link_leaves_no_file_there) {
+    fixture::scratch_dir game;
+    make_game(game);
+    fs::create_directory(game / "elsewhere");
+    fixture::write_file(game / "elsewhere/views.cpd", OLD_VIEW_FILE);
+    fs::create_symlink("../elsewhere/views.cpd", game / "stadiums/stadium.cpd");
+    const auto run = fixture::run_tool(game.path(), {.file_size_limit = FULL_DISK});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, fixture::OPENING_TEXT + fixture::SEVEN_DOTS + fixture::DISK_SPACE_REPORT);
+    EXPECT_EQ(fixture::entry_names(game / "elsewhere"), std::vector<std::string>{});
+    EXPECT_EQ(fixture::stadium_entries(game.path()), std::vector<std::string>{"wood.sdm"});
+    EXPECT_EQ(fixture::read_file(game / "control"), fixture::marked_control(CONTROL));
+}
+
+// A hard link is another name of the same file. The file is replaced, not
+// written over, so the other name keeps the old bytes.
+TEST(odd_files, a_hard_link_to_the_view_file_keeps_the_old_bytes) {
+    fixture::scratch_dir game;
+    make_game(game);
+    fixture::write_file(game / "stadiums/stadium.cpd", OLD_VIEW_FILE);
+    fs::create_hard_link(game / "stadiums/stadium.cpd", game / "other_name.cpd");
+    expect_views(game, fixture::run_tool(game.path()), fixture::fault_views());
+    EXPECT_EQ(fixture::read_file(game / "other_name.cpd"), OLD_VIEW_FILE);
 }
 
 // A read-only stadiums directory refuses the new file and the removal of
