@@ -13,9 +13,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 LIBRARY = os.path.join(ROOT, "compression")
 
-# The library's sources are C++20 without exceptions or RTTI, as its own
-# build compiles them; they need no C++ runtime, so the C linker links them.
-LIBRARY_FLAGS = ["-std=c++20", "-fno-exceptions", "-fno-rtti", "-fvisibility=hidden", "-O2"]
+# The library's sources are C++20 without exceptions or RTTI, optimised as
+# its own release build compiles them; they need no C++ runtime, so the C
+# linker links them.
+LIBRARY_FLAGS = ["-std=c++20", "-fno-exceptions", "-fno-rtti", "-fvisibility=hidden", "-O3"]
 
 
 def project_version():

@@ -289,9 +289,10 @@ PACKED_API int packed_is_error(int status);
 
 /* The piece size, in bytes of input and of output room, at which the push
  * calls (and read callbacks' deliveries) run as fast as one call over the
- * whole buffer. Smaller pieces pay per call: measured on the decoder,
- * 1-byte pieces run some 15 times slower, 7-byte 4 times, 256-byte at 90%;
- * larger pieces gain nothing measurable. */
+ * whole buffer. Smaller pieces pay per call: measured on the push decoder,
+ * 1-byte pieces run some 15 times slower, 7-byte 4 times, 256-byte at 90%
+ * (a read callback's 1-byte deliveries 2.5 times slower); larger pieces
+ * gain nothing measurable. */
 #define PACKED_PUSH_PIECE_BYTES 4096
 
 #ifdef __cplusplus

@@ -188,14 +188,10 @@ static PyObject* compress(PyObject* module, PyObject* args, PyObject* kwargs) {
         return PyErr_NoMemory();
     }
     size_t out_bytes = 0;
-    int status;
-    if (in_bytes >= GIL_RELEASE_BYTES) {
-        Py_BEGIN_ALLOW_THREADS status =
-            packed_compress_buffer(in, in_bytes, out, bound, &out_bytes, mode, dictionary_size, level);
-        Py_END_ALLOW_THREADS
-    } else {
-        status = packed_compress_buffer(in, in_bytes, out, bound, &out_bytes, mode, dictionary_size, level);
-    }
+    PyThreadState* released = in_bytes >= GIL_RELEASE_BYTES ? PyEval_SaveThread() : NULL;
+    const int status =
+        packed_compress_buffer(in, in_bytes, out, bound, &out_bytes, mode, dictionary_size, level);
+    if (released != NULL) PyEval_RestoreThread(released);
     Py_DECREF(input);
     PyObject* result = NULL;
     if (status == PACKED_OK)
@@ -210,13 +206,9 @@ static PyObject* compress(PyObject* module, PyObject* args, PyObject* kwargs) {
  * decompress(); -1 with an exception set on failure. */
 static int stream_size(const uint8_t* in, size_t in_bytes, size_t* out_bytes) {
     size_t used = 0;
-    int status;
-    if (in_bytes >= GIL_RELEASE_BYTES) {
-        Py_BEGIN_ALLOW_THREADS status = packed_decompressed_size(in, in_bytes, out_bytes, &used);
-        Py_END_ALLOW_THREADS
-    } else {
-        status = packed_decompressed_size(in, in_bytes, out_bytes, &used);
-    }
+    PyThreadState* released = in_bytes >= GIL_RELEASE_BYTES ? PyEval_SaveThread() : NULL;
+    const int status = packed_decompressed_size(in, in_bytes, out_bytes, &used);
+    if (released != NULL) PyEval_RestoreThread(released);
     if (status != PACKED_OK) {
         raise_status(status);
         return -1;
@@ -236,34 +228,72 @@ PyDoc_STRVAR(decompress_doc,
              "after the stream's end TrailingDataError (a Decompressor keeps them\n"
              "in unused_data); all three are packed_stream.error.");
 
+typedef int (*run_fn)(void*, const uint8_t*, size_t, size_t*, uint8_t*, size_t, size_t*, int);
+static int run_push_released(run_fn run, void* work, const uint8_t* in, size_t in_bytes, size_t* in_used,
+                             struct output* o, size_t limit, int finish);
+
+/* decompress() decodes through the push decoder in slices of this size,
+ * each into the same buffer and kept as bytes, and joins them once: the
+ * decoder writes into memory that stays in the cache, which measured
+ * faster than one pass into a large fresh buffer, or two passes with the
+ * size measured first. */
+#define SLICE_BYTES (256 * 1024)
+
+static PyObject* join_slices(PyObject* slices) {
+    if (PyList_Size(slices) == 1) {
+        PyObject* only = PyList_GetItem(slices, 0);
+        Py_INCREF(only);
+        return only;
+    }
+    PyObject* empty = PyBytes_FromStringAndSize("", 0);
+    if (empty == NULL) return NULL;
+    PyObject* joined = PyObject_CallMethod(empty, "join", "O", slices);
+    Py_DECREF(empty);
+    return joined;
+}
+
 static PyObject* decompress(PyObject* module, PyObject* data) {
     (void)module;
     PyObject* input = as_bytes(data);
     if (input == NULL) return NULL;
     const uint8_t* in = (const uint8_t*)PyBytes_AsString(input);
     const size_t in_bytes = (size_t)PyBytes_Size(input);
-    size_t size = 0;
+    void* work = malloc(packed_decoder_work_bytes());
+    PyObject* slices = PyList_New(0);
     PyObject* result = NULL;
-    if (stream_size(in, in_bytes, &size) == 0 && size <= (size_t)PY_SSIZE_T_MAX)
-        result = PyBytes_FromStringAndSize(NULL, (Py_ssize_t)size);
-    if (result != NULL) {
-        /* Nobody else sees the new bytes object yet: it may be filled
-         * without the GIL. */
-        uint8_t* out = (uint8_t*)PyBytes_AsString(result);
-        size_t out_bytes = 0;
-        int status;
-        if (in_bytes >= GIL_RELEASE_BYTES) {
-            Py_BEGIN_ALLOW_THREADS status =
-                packed_decompress_buffer(in, in_bytes, out, size, &out_bytes, NULL);
-            Py_END_ALLOW_THREADS
-        } else {
-            status = packed_decompress_buffer(in, in_bytes, out, size, &out_bytes, NULL);
+    struct output o = {NULL, 0, 0};
+    size_t taken = 0;
+    int status = work != NULL ? packed_decoder_start(work) : PACKED_OUT_OF_MEMORY;
+    while (slices != NULL && status == PACKED_OK) {
+        o.size = 0;
+        size_t used = 0;
+        status = run_push_released(packed_decoder_run, work, in + taken, in_bytes - taken, &used, &o,
+                                   SLICE_BYTES, 1);
+        taken += used;
+        PyObject* slice =
+            PyBytes_FromStringAndSize(o.size != 0 ? (const char*)o.data : "", (Py_ssize_t)o.size);
+        if (slice == NULL || PyList_Append(slices, slice) < 0) {
+            Py_XDECREF(slice);
+            Py_CLEAR(slices);
+            break;
         }
-        if (status != PACKED_OK || out_bytes != size) {
-            Py_CLEAR(result);
-            raise_status(status != PACKED_OK ? status : PACKED_OUTPUT_TOO_SMALL);
-        }
+        Py_DECREF(slice);
+        if (status == PACKED_NEEDS_ROOM)
+            status = PACKED_OK;
+        else if (status == PACKED_OK)
+            break;
     }
+    if (slices != NULL) {
+        if (status != PACKED_OK)
+            raise_status(status);
+        else if (taken != in_bytes)
+            raise_trailing(in_bytes - taken);
+        else
+            result = join_slices(slices);
+    }
+    Py_XDECREF(slices);
+    free(o.data);
+    free(work);
     Py_DECREF(input);
     return result;
 }
@@ -313,12 +343,11 @@ static PyObject* read_header(PyObject* module, PyObject* data) {
 /* One object used by two threads at once takes turns, as zlib's do. */
 static void enter(PyThread_type_lock lock) {
     if (!PyThread_acquire_lock(lock, 0)) {
-        Py_BEGIN_ALLOW_THREADS PyThread_acquire_lock(lock, 1);
-        Py_END_ALLOW_THREADS
+        PyThreadState* released = PyEval_SaveThread();
+        PyThread_acquire_lock(lock, 1);
+        PyEval_RestoreThread(released);
     }
 }
-
-typedef int (*run_fn)(void*, const uint8_t*, size_t, size_t*, uint8_t*, size_t, size_t*, int);
 
 /* Runs a push call over in[0 .. in_bytes) into o until it asks for input,
  * is done or fails, or (limit) o has grown by `limit` bytes. Sets *in_used. */
@@ -346,13 +375,9 @@ static int run_push(run_fn run, void* work, const uint8_t* in, size_t in_bytes, 
 
 static int run_push_released(run_fn run, void* work, const uint8_t* in, size_t in_bytes, size_t* in_used,
                              struct output* o, size_t limit, int finish) {
-    int status;
-    if (in_bytes >= GIL_RELEASE_BYTES) {
-        Py_BEGIN_ALLOW_THREADS status = run_push(run, work, in, in_bytes, in_used, o, limit, finish);
-        Py_END_ALLOW_THREADS
-    } else {
-        status = run_push(run, work, in, in_bytes, in_used, o, limit, finish);
-    }
+    PyThreadState* released = in_bytes >= GIL_RELEASE_BYTES ? PyEval_SaveThread() : NULL;
+    const int status = run_push(run, work, in, in_bytes, in_used, o, limit, finish);
+    if (released != NULL) PyEval_RestoreThread(released);
     return status;
 }
 
