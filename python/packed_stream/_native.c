@@ -443,7 +443,7 @@ static PyObject* compressor_run(compressor* self, PyObject* data, int finish) {
     enter(self->lock);
     PyObject* result = NULL;
     if (self->finished) {
-        PyErr_SetString(PyExc_ValueError, "flush() has already ended the stream");
+        PyErr_SetString(PyExc_ValueError, "the stream has ended (flush() or a failure before)");
     } else {
         struct output o = {NULL, 0, 0};
         size_t used = 0;
@@ -629,7 +629,7 @@ static PyObject* decompressor_decompress(PyObject* self_object, PyObject* args, 
             self->needs_input = status == PACKED_NEEDS_INPUT;
             result = output_take(&o);
         } else {
-            if (status != PACKED_OUT_OF_MEMORY) self->failure = status;
+            self->failure = status; /* the output decoded with it is lost */
             raise_status(status);
         }
         free(o.data);
