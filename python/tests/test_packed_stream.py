@@ -43,8 +43,14 @@ def c_stream(data, mode, dictionary_size, level):
     reference = os.environ.get("PACKED_STREAM_C_REFERENCE")
     if not reference:
         pytest.skip("PACKED_STREAM_C_REFERENCE is not set (the CMake build sets it)")
+    # The sanitizer runtimes preloaded for the module are the program's own business.
+    environment = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
     return subprocess.run(
-        [reference, str(mode), str(dictionary_size), str(level)], input=data, stdout=subprocess.PIPE, check=True
+        [reference, str(mode), str(dictionary_size), str(level)],
+        input=data,
+        stdout=subprocess.PIPE,
+        check=True,
+        env=environment,
     ).stdout
 
 
