@@ -78,6 +78,7 @@ setup(
             ["packed_stream/_native.c"],
             define_macros=[("Py_LIMITED_API", "0x03090000"), ("PACKED_STREAM_STATIC", None)],
             py_limited_api=True,
+            extra_link_args=["-Wl,--version-script=" + os.path.join(HERE, "module.map")],
         )
     ],
     cmdclass={"build_ext": build_with_library},

@@ -17,4 +17,9 @@ cd "$work"
 # The installed package, not one on PYTHONPATH.
 unset PYTHONPATH
 "$work/venv/bin/python" -c 'import packed_stream, sys; sys.exit(not packed_stream.__file__.startswith(sys.prefix))'
+# One build for every Python 3 from 3.9: the stable ABI's name, and the
+# init function its only export (the library inside stays private).
+module=$(echo "$work"/venv/lib/python3*/site-packages/packed_stream/_native.abi3.so)
+exports=$(nm -D --defined-only "$module" | awk '{print $3}')
+[[ "$exports" == PyInit__native ]] || { echo "the module exports:" $exports >&2; exit 1; }
 "$work/venv/bin/python" -m pytest -q -p no:cacheprovider "$source_dir/python/tests"
