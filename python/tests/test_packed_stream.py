@@ -3,6 +3,7 @@ streams at every level and literal mode, streaming in pieces, exact
 unused_data, the three kinds of failure, buffer inputs and threads."""
 
 import array
+import collections
 import os
 import random
 import subprocess
@@ -290,6 +291,33 @@ def test_two_threads_at_once():
         stream, streamed, back, pushed = results[i]
         assert streamed == stream
         assert back == inputs[i] and pushed == inputs[i]
+
+
+def test_one_compressor_shared_by_two_threads_takes_their_calls_in_turns():
+    # Both threads hand in the same piece, so whatever the order the input
+    # is that piece repeated: the stream is known.
+    piece = mixed_input(5000, 4)
+    calls = 40
+    c = packed_stream.Compressor(level=2)
+    out = []
+
+    def work():
+        for _ in range(calls):
+            out.append(c.compress(piece))
+
+    threads = [threading.Thread(target=work) for _ in (0, 1)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    # A thread may append its part after the other's next one, so the parts
+    # are compared as a whole: the same bytes in some order of the parts.
+    # Two calls at once in the one work area would give other bytes.
+    stream = b"".join(out) + c.flush()
+    expected = packed_stream.compress(piece * (2 * calls), level=2)
+    assert len(stream) == len(expected)
+    assert collections.Counter(stream) == collections.Counter(expected)
+    assert all(part in expected for part in out)
 
 
 def test_stubs_and_docstrings_are_there():
