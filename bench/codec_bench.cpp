@@ -166,6 +166,14 @@ void ours_decompress_memory(benchmark::State& state, const picture_set* set) {
     set_counters(state, *set, total_size(set->packed));
 }
 
+// The read callback delivering at most `chunk` bytes a call.
+void ours_decompress_chunks(benchmark::State& state, const picture_set* set, uint16_t chunk) {
+    for (auto _ : state)
+        for (const auto& p : set->packed)
+            benchmark::DoNotOptimize(packed::decompress_bytes(p, SIZE_MAX, chunk).bytes.data());
+    set_counters(state, *set, total_size(set->packed));
+}
+
 // Straight into the caller's buffer, as a port reading a whole file would.
 void ours_decompress_buffer(benchmark::State& state, const picture_set* set) {
     bytes out(64000);
@@ -300,6 +308,8 @@ int main(int argc, char** argv) {
         add("compress/ours_buffer_work", ours_compress_buffer_work, &s);
         add("compress/ours_push_1k", ours_compress_push, &s, std::size_t{1024});
         add("compress/ours_push_64k", ours_compress_push, &s, std::size_t{65536});
+        for (const std::size_t piece : {1, 64, 4096})
+            add("compress/ours_push_" + std::to_string(piece), ours_compress_push, &s, piece);
         add("compress/ours_best", ours_compress_memory, &s, packed::MAX_LEVEL);
         add("compress/zlib_6", zlib_compress, &s, 6);
         add("compress/zlib_9", zlib_compress, &s, 9);
@@ -311,6 +321,12 @@ int main(int argc, char** argv) {
         add("decompress/ours_buffer", ours_decompress_buffer, &s);
         add("decompress/ours_push_1k", ours_decompress_push, &s, std::size_t{1024});
         add("decompress/ours_push_64k", ours_decompress_push, &s, std::size_t{65536});
+        // The piece size where the push calls level off with the buffer call
+        // (PACKED_PUSH_PIECE_BYTES in packed_stream.h).
+        for (const std::size_t piece : {1, 7, 16, 64, 256, 4096, 16384})
+            add("decompress/ours_push_" + std::to_string(piece), ours_decompress_push, &s, piece);
+        for (const uint16_t chunk : {1, 7, 64, 4096})
+            add("decompress/ours_read_" + std::to_string(chunk), ours_decompress_chunks, &s, chunk);
         add("decompress/zlib", zlib_decompress, &s);
         add("decompress/libdeflate", libdeflate_decompress, &s);
     }

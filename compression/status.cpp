@@ -30,3 +30,9 @@ extern "C" const char* packed_status_text(int status) {
             return "unknown status";
     }
 }
+
+// Progress and success are the only values that are not errors: a status
+// from a newer library, or garbage, counts as a failure.
+extern "C" int packed_is_error(int status) {
+    return status != PACKED_OK && status != PACKED_NEEDS_INPUT && status != PACKED_NEEDS_ROOM;
+}

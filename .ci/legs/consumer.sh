@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Consumer leg: the library as a port and its users see it. Both kinds are
 # built by one build and installed into one prefix; the shared library
-# needs libc alone, exports the packed_* functions alone (as PACKED_2.0) and
-# keeps the ABI of the stored dump. Then each kind is used through the
+# needs libc alone, exports the packed_* functions alone (as PACKED_2.0,
+# 2.1's additions as PACKED_2.1) and keeps the ABI of the stored dump. Then each kind is used through the
 # CMake package (both targets, C and C++) and pkg-config (both names, the
 # static one with `cc` alone), from C++17 and C++20, through a version
 # range, and from C projects that build the library from source
@@ -76,9 +76,14 @@ unresolved=$(nm -D --undefined-only "$so" | awk '$1 == "U" && $2 !~ /@GLIBC_/ {p
 [[ -z "$unresolved" ]] || fail "the shared library needs symbols from elsewhere than libc:" $unresolved
 exports=$(nm -D --defined-only "$so" | awk '{print $3}')
 echo "  exports:" $exports
-others=$(grep -vE '^(packed_[a-z0-9_]+@@PACKED_2\.0|PACKED_2\.0)$' <<<"$exports" || true)
-[[ -z "$others" ]] || fail "exports other than packed_*@@PACKED_2.0: $others"
+others=$(grep -vE '^(packed_[a-z0-9_]+@@PACKED_2\.[01]|PACKED_2\.[01])$' <<<"$exports" || true)
+[[ -z "$others" ]] || fail "exports other than packed_*@@PACKED_2.0 and 2.1: $others"
 grep -q '^packed_compress@@PACKED_2\.0$' <<<"$exports" || fail "packed_compress is not exported"
+# 2.1's additions under their own node: a program that uses them does not
+# load with a 2.0 library.
+for name in packed_read_header packed_is_error; do
+  grep -q "^$name@@PACKED_2\.1\$" <<<"$exports" || fail "$name is not exported as PACKED_2.1"
+done
 
 echo "consumer: the ABI against compression/abi/packed_stream.abi (compression/abi/write_dump.sh)"
 # abidiff's status bits: 1 an error, 2 a usage error, 4 a change, 8 an

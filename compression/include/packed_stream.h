@@ -75,8 +75,8 @@ PACKED_API const char* packed_status_text(int status);
  * in. The same major version keeps source and binary compatibility. */
 PACKED_API const char* packed_version(void);
 
-/* The same as a number, MAJOR * 10000 + MINOR * 100 + PATCH (20000 for
- * 2.0.0), for comparisons: PACKED_STREAM_VERSION_NUMBER of this header, and
+/* The same as a number, MAJOR * 10000 + MINOR * 100 + PATCH (20100 for
+ * 2.1.0), for comparisons: PACKED_STREAM_VERSION_NUMBER of this header, and
  * packed_version_number() of the library linked in. */
 #define PACKED_STREAM_VERSION_NUMBER \
     (PACKED_STREAM_VERSION_MAJOR * 10000 + PACKED_STREAM_VERSION_MINOR * 100 + PACKED_STREAM_VERSION_PATCH)
@@ -268,6 +268,32 @@ PACKED_API int packed_decoder_start(void* work_area);
  * then). */
 PACKED_API int packed_decoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size_t* in_used,
                                   uint8_t* out, size_t out_capacity, size_t* out_written, int finish);
+
+/* Added in 2.1 (symbol version PACKED_2.1). */
+
+/* Reads a stream's two header bytes without decoding it: on PACKED_OK
+ * *literal_mode is PACKED_LITERALS_BINARY or PACKED_LITERALS_CODED and
+ * *dictionary_size 1024, 2048 or 4096. Fewer than 2 bytes give
+ * PACKED_INPUT_ENDED (whatever the first byte holds, as the decoders do), a
+ * value the format does not define in either byte PACKED_BAD_HEADER. Either
+ * output pointer may be NULL when that field is not wanted; on failure
+ * neither is written. stream may be NULL only when bytes is 0. */
+PACKED_API int packed_read_header(const uint8_t* stream, size_t bytes, int* literal_mode,
+                                  int* dictionary_size);
+
+/* Nonzero for every failure and for any value outside enum packed_status;
+ * 0 for PACKED_OK and for the push calls' progress, PACKED_NEEDS_INPUT and
+ * PACKED_NEEDS_ROOM. A push loop goes on while the result is no error and
+ * not PACKED_OK. */
+PACKED_API int packed_is_error(int status);
+
+/* The piece size, in bytes of input and of output room, at which the push
+ * calls (and read callbacks' deliveries) run as fast as one call over the
+ * whole buffer. Smaller pieces pay per call: measured on the push decoder,
+ * 1-byte pieces run some 15 times slower, 7-byte 4 times, 256-byte at 90%
+ * (a read callback's 1-byte deliveries 2.5 times slower); larger pieces
+ * gain nothing measurable. */
+#define PACKED_PUSH_PIECE_BYTES 4096
 
 #ifdef __cplusplus
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 #if defined(__has_include)
@@ -287,5 +288,118 @@ result decompress_bytes(const Byte* input, std::size_t input_bytes, std::size_t 
                         uint16_t source_chunk = UINT16_MAX) {
     return adapters::decompress_memory(input, input_bytes, max_output, source_chunk);
 }
+
+// Added in 2.1.
+
+// True for every failure and for any value outside the enum; false for ok
+// and the push calls' progress (needs_input, needs_room).
+inline bool is_error(status s) {
+    return packed_is_error(static_cast<int>(s)) != 0;
+}
+
+// A stream's header, read without decoding: on status::ok literal_mode is
+// LITERALS_BINARY or LITERALS_CODED and dictionary_size 1024, 2048 or 4096;
+// otherwise both are 0 (input_ended for fewer than 2 bytes, bad_header for
+// values the format does not define).
+struct stream_header {
+    status code = status::ok;
+    int literal_mode = 0;
+    int dictionary_size = 0;
+};
+
+inline stream_header read_header(const uint8_t* stream, std::size_t bytes) {
+    stream_header h;
+    int mode = 0, dictionary = 0;
+    h.code = static_cast<status>(packed_read_header(stream, bytes, &mode, &dictionary));
+    if (h.code == status::ok) {
+        h.literal_mode = mode;
+        h.dictionary_size = dictionary;
+    }
+    return h;
+}
+#if defined(__cpp_lib_span)
+inline stream_header read_header(std::span<const uint8_t> stream) {
+    return read_header(stream.data(), stream.size());
+}
+#endif
+
+namespace adapters {
+
+// The work area of a push stream, owned; allocated on the first start and
+// kept for the next streams. A failed allocation is a status, never a throw.
+class push_work {
+  public:
+    bool allocate(std::size_t bytes) noexcept {
+        if (!area_) area_.reset(new (std::nothrow) uint8_t[bytes]);
+        return area_ != nullptr;
+    }
+    void* get() const noexcept { return area_.get(); }
+
+    // What run() answers before a stream has been started, or after a start
+    // that failed: the library's own work area then holds no stream.
+    status started = status::invalid_parameters;
+
+  private:
+    std::unique_ptr<uint8_t[]> area_;
+};
+
+using push_run_fn = int (*)(void*, const uint8_t*, std::size_t, std::size_t*, uint8_t*, std::size_t,
+                            std::size_t*, int);
+
+inline status run_push(const push_work& work, push_run_fn run, const uint8_t* in, std::size_t in_bytes,
+                       std::size_t& in_used, uint8_t* out, std::size_t out_capacity, std::size_t& out_written,
+                       bool finish) noexcept {
+    in_used = 0;
+    out_written = 0;
+    if (work.started != status::ok) return work.started;
+    if (work.get() == nullptr) return status::invalid_parameters;  // moved from
+    return static_cast<status>(
+        run(work.get(), in, in_bytes, &in_used, out, out_capacity, &out_written, finish ? 1 : 0));
+}
+
+}  // namespace adapters
+
+// Push compression with a work area of its own (packed_encoder_start and
+// packed_encoder_run): start() a stream, then run() with input and output
+// room in pieces, as the C calls take them. Movable, not copyable; nothing
+// throws: an allocation that fails makes start() and every run() after it
+// return status::out_of_memory, and run() before any start()
+// status::invalid_parameters. start() again begins the next stream in the
+// same work area.
+class push_encoder {
+  public:
+    status start(uint16_t literal_mode = LITERALS_BINARY, uint16_t dictionary_size = DEFAULT_DICTIONARY_SIZE,
+                 int level = DEFAULT_LEVEL) noexcept {
+        if (!work_.allocate(packed_encoder_work_bytes())) return work_.started = status::out_of_memory;
+        return work_.started = static_cast<status>(
+                   packed_encoder_start(work_.get(), literal_mode, dictionary_size, level));
+    }
+    status run(const uint8_t* in, std::size_t in_bytes, std::size_t& in_used, uint8_t* out,
+               std::size_t out_capacity, std::size_t& out_written, bool finish) noexcept {
+        return adapters::run_push(work_, packed_encoder_run, in, in_bytes, in_used, out, out_capacity,
+                                  out_written, finish);
+    }
+
+  private:
+    adapters::push_work work_;
+};
+
+// Push decompression, likewise over packed_decoder_start and
+// packed_decoder_run: it takes no byte past the stream's end.
+class push_decoder {
+  public:
+    status start() noexcept {
+        if (!work_.allocate(packed_decoder_work_bytes())) return work_.started = status::out_of_memory;
+        return work_.started = static_cast<status>(packed_decoder_start(work_.get()));
+    }
+    status run(const uint8_t* in, std::size_t in_bytes, std::size_t& in_used, uint8_t* out,
+               std::size_t out_capacity, std::size_t& out_written, bool finish) noexcept {
+        return adapters::run_push(work_, packed_decoder_run, in, in_bytes, in_used, out, out_capacity,
+                                  out_written, finish);
+    }
+
+  private:
+    adapters::push_work work_;
+};
 
 }  // namespace packed

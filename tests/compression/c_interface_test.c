@@ -123,6 +123,32 @@ int main(void) {
     free(encoder);
     free(decoder);
 
+    /* 2.1: the header read from C, and the status test a push loop uses. */
+    {
+        static const uint8_t coded_2048[] = {0x01, 0x05, 0xff};
+        static const uint8_t bad_code[] = {0x00, 0x07};
+        int mode = -1, dictionary = -1;
+        check(packed_read_header(coded_2048, sizeof coded_2048, &mode, &dictionary) == PACKED_OK &&
+                  mode == PACKED_LITERALS_CODED && dictionary == 2048,
+              "packed_read_header of 01 05");
+        check(packed_read_header(packed, made, &mode, &dictionary) == PACKED_OK &&
+                  mode == PACKED_LITERALS_BINARY && dictionary == 2048,
+              "packed_read_header of the push encoder's stream");
+        check(packed_read_header(bad_code, 2, &mode, &dictionary) == PACKED_BAD_HEADER,
+              "packed_read_header of 00 07");
+        check(packed_read_header(coded_2048, 1, &mode, &dictionary) == PACKED_INPUT_ENDED,
+              "packed_read_header of one byte");
+        check(!packed_is_error(PACKED_OK) && !packed_is_error(PACKED_NEEDS_INPUT) &&
+                  !packed_is_error(PACKED_NEEDS_ROOM),
+              "packed_is_error of progress");
+        check(packed_is_error(PACKED_BAD_HEADER) && packed_is_error(PACKED_INPUT_FAILED) &&
+                  packed_is_error(PACKED_NEEDS_ROOM + 1) && packed_is_error(-1),
+              "packed_is_error of failures");
+        check(PACKED_STREAM_VERSION_NUMBER >= 20100 && packed_version_number() >= 20100,
+              "a 2.1 header or library without 2.1's number");
+        check(PACKED_PUSH_PIECE_BYTES > 0, "PACKED_PUSH_PIECE_BYTES");
+    }
+
     check(strcmp(packed_version(), PACKED_STREAM_VERSION) == 0, "packed_version differs from the header's");
     check(strcmp(packed_status_text(PACKED_OK), "ok") == 0, "packed_status_text(PACKED_OK)");
 
