@@ -182,8 +182,9 @@ for case in "static|archive|yes" "shared|shared|no" "static shared|shared|yes" "
     [[ $build == static ]] && build=clang
     quiet cmake --install "$work/$build" --prefix "$dir"
   done
-  pc_dir=$(dirname "$(find "$dir" -name packed_stream.pc)")
-  [[ -n $pc_dir ]] || fail "installs $installs: no packed_stream.pc"
+  pc=$(find "$dir" -name packed_stream.pc)
+  [[ -n $pc ]] || fail "installs $installs: no packed_stream.pc"
+  pc_dir=$(dirname "$pc")
   flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs packed_stream)
   got=shared
   [[ $flags == *libpacked_stream.a* ]] && got=archive

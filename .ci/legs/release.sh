@@ -318,8 +318,11 @@ git clone -q --no-hardlinks "$src" "$elsewhere"
 (cd "$elsewhere" && cmake --preset dist >"$work/elsewhere.log" 2>&1 &&
   cmake --build build/dist --target debian-packages >>"$work/elsewhere.log" 2>&1) ||
   { tail -40 "$work/elsewhere.log" >&2; fail "the clone's build failed"; }
+# The clone has the last commit alone.
+uncommitted=""
+[[ -z "$(git status --porcelain)" ]] || uncommitted=" (the clone lacks this tree's uncommitted changes)"
 for deb in "${debs[@]}"; do
-  cmp "$files/$deb" "$elsewhere/build/dist/debian-packages/$deb" || fail "$deb differs when built in $elsewhere"
+  cmp "$files/$deb" "$elsewhere/build/dist/debian-packages/$deb" || fail "$deb differs when built in $elsewhere$uncommitted"
 done
 echo "  the same bytes: ${debs[*]}"
 
