@@ -26,6 +26,21 @@ string(REGEX REPLACE "/$" "" PACKED_STREAM_PC_TO_PREFIX "${PACKED_STREAM_PC_TO_P
 file(RELATIVE_PATH PACKED_STREAM_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH PACKED_STREAM_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 
+# Each kind has a .pc file of its own name (packed_stream for the shared
+# library, packed_stream_static for the archive), and packed_stream.pc is
+# there for every install: a prefix that holds the archive alone gets the
+# static one under that name too. The shared library's packed_stream.pc
+# wins: installed after the archive's it replaces it, and an archive
+# installed after it leaves it be.
+set(packed_stream_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(packed_stream_installs_shared FALSE)
+foreach(target ${PACKED_STREAM_TARGETS})
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "SHARED_LIBRARY")
+    set(packed_stream_installs_shared TRUE)
+  endif()
+endforeach()
+
 foreach(target ${PACKED_STREAM_TARGETS})
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "SHARED_LIBRARY")
@@ -55,6 +70,32 @@ foreach(target ${PACKED_STREAM_TARGETS})
 
   configure_file(${CMAKE_CURRENT_LIST_DIR}/packed_stream.pc.in
     ${CMAKE_CURRENT_BINARY_DIR}/${PACKED_STREAM_PC_NAME}.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PACKED_STREAM_PC_NAME}.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PACKED_STREAM_PC_NAME}.pc DESTINATION ${packed_stream_pc_dir})
+
+  if(kind STREQUAL "static" AND NOT packed_stream_installs_shared)
+    # The same file as packed_stream.pc, unless the prefix has the shared
+    # library's already.
+    set(PACKED_STREAM_PC_NAME packed_stream)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/packed_stream.pc.in
+      ${CMAKE_CURRENT_BINARY_DIR}/archive-only/packed_stream.pc @ONLY)
+    install(CODE "
+      set(pc_dir \"${packed_stream_pc_dir}\")
+      if(NOT IS_ABSOLUTE \"\${pc_dir}\")
+        set(pc_dir \"\${CMAKE_INSTALL_PREFIX}/\${pc_dir}\")
+      endif()
+      set(installed \"\$ENV{DESTDIR}\${pc_dir}/packed_stream.pc\")
+      set(shared_there FALSE)
+      if(EXISTS \"\${installed}\")
+        file(STRINGS \"\${installed}\" shared_libs REGEX \"^Libs: .*-lpacked_stream\")
+        if(shared_libs)
+          set(shared_there TRUE)
+        endif()
+      endif()
+      if(shared_there)
+        message(STATUS \"Keeping the shared library's: \${installed}\")
+      else()
+        file(INSTALL DESTINATION \"\${pc_dir}\" TYPE FILE
+             FILES \"${CMAKE_CURRENT_BINARY_DIR}/archive-only/packed_stream.pc\")
+      endif()")
+  endif()
 endforeach()

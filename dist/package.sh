@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the release files from the superbuild's builds (dist/CMakeLists.txt
 # passes VERSION, TOP, BUILD, STAGE, OUT and LIBPNG_WORK): the Windows zip,
-# the Linux tarball, the Debian package, the studio as one HTML file, and
+# the Linux tarball, the Debian packages, the studio as one HTML file, and
 # SHA256SUMS over them.
 set -euo pipefail
 : "${VERSION:?}" "${TOP:?}" "${BUILD:?}" "${STAGE:?}" "${OUT:?}" "${LIBPNG_WORK:?}"
@@ -98,7 +98,7 @@ cp "$linux_static/share/man/man1/stadium-kit.1" "$linux_static/share/man/man1/st
 tar -C "$work/tar" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" -cf - "$name" |
   gzip -9n >"$OUT/$name.tar.gz"
 
-# --- The Debian package ------------------------------------------------------
+# --- The Debian packages -----------------------------------------------------
 
 bash "$TOP/dist/make-deb.sh" "$STAGE/deb/root" "$work/deb" "$OUT"
 

@@ -76,8 +76,42 @@ unresolved=$(nm -D --undefined-only "$so" | awk '$1 == "U" && $2 !~ /@GLIBC_/ {p
 [[ -z "$unresolved" ]] || fail "the shared library needs symbols from elsewhere than libc:" $unresolved
 exports=$(nm -D --defined-only "$so" | awk '{print $3}')
 echo "  exports:" $exports
-others=$(grep -vE '^(packed_[a-z0-9_]+@@PACKED_2\.[01]|PACKED_2\.[01])$' <<<"$exports" || true)
-[[ -z "$others" ]] || fail "exports other than packed_*@@PACKED_2.0 and 2.1: $others"
+# The version script is the list: each node's names, and its patterns for
+# what no node names (as the linker reads it).
+map=compression/packed_stream.map
+nodes=$(perl -0pe 's{/\*.*?\*/}{}gs; s{#[^\n]*}{}g' "$map" | sed 's/\([{};:]\)/ \1 /g' | tr -s ' \t\n' '\n' | awk '
+  $0 == "" { next }
+  state == 0 { node = $0; state = 1; next }
+  state == 1 { if ($0 == "{") { state = 2; scope = "global" }; next }
+  state == 2 && $0 == "}" { state = 3; next }
+  state == 2 && ($0 == "global" || $0 == "local") { scope = $0; next }
+  state == 2 && ($0 == ":" || $0 == ";") { next }
+  state == 2 { if (scope == "global") print node, $0; next }
+  state == 3 { if ($0 == ";") state = 0 }')
+echo "  version script:" $(awk '{print $1 ":" $2}' <<<"$nodes")
+[[ -n $nodes ]] || fail "no names read from $map"
+node_of() {  # NAME: the node the version script gives it
+  local node pattern wild=""
+  while read -r node pattern; do
+    [[ $pattern == "$1" ]] && { echo "$node"; return; }
+    [[ -z $wild && $pattern == *'*'* && $1 == $pattern ]] && wild=$node
+  done <<<"$nodes"
+  echo "$wild"
+}
+for export in $exports; do
+  name=${export%%@*}
+  if [[ $export != *@* ]]; then
+    awk '{print $1}' <<<"$nodes" | grep -qxF "$name" || fail "the shared library exports $name, no node of $map"
+    continue
+  fi
+  node=${export##*@}
+  [[ -n $name && "$(node_of "$name")" == "$node" ]] ||
+    fail "the shared library exports $export; $map gives $name the node '$(node_of "$name")'"
+done
+while read -r node pattern; do
+  [[ $pattern == *'*'* ]] && continue
+  grep -qxF "$pattern@@$node" <<<"$exports" || fail "$map names $pattern in $node, which the library does not export so"
+done <<<"$nodes"
 grep -q '^packed_compress@@PACKED_2\.0$' <<<"$exports" || fail "packed_compress is not exported"
 # 2.1's additions under their own node: a program that uses them does not
 # load with a 2.0 library.
@@ -131,6 +165,61 @@ done
 [[ "$(needed "$work/packed_stream_static")" == "libc.so.6 " ]] ||
   fail "a C program with the static library needs $(needed "$work/packed_stream_static")"
 
+echo "consumer: the archive's global names are the shared library's exports"
+archive_names=$(nm -g --defined-only "$libdir/libpacked_stream.a" | awk 'NF == 3 {print $3}' | sort)
+shared_names=$(nm -D --defined-only "$so" | awk '$2 == "T" {sub(/@.*/, "", $3); print $3}' | sort)
+echo "  archive:" $archive_names
+[[ -n $archive_names && "$archive_names" == "$shared_names" ]] ||
+  fail "the archive's global names are not the shared library's: $(diff <(echo "$archive_names") <(echo "$shared_names") | tr '\n' ' ')"
+
+# pkg-config and find_package for installs of one kind and for two
+# installs into one prefix, in either order: packed_stream.pc is always
+# there, the shared library's when the prefix has it.
+echo "consumer: installs of one kind, and of both kinds by two builds"
+quiet cmake --install "$work/clang" --prefix "$work/static-only"
+quiet cmake -S . -B "$work/shared" -G Ninja -DBUILD_SHARED_LIBS=ON -DSTADIUM_TOOLS=OFF -DSTADIUM_TESTS=OFF
+quiet cmake --build "$work/shared"
+# installs in order|what packed_stream.pc links (archive or shared)|packed_stream_static.pc there
+for case in "static|archive|yes" "shared|shared|no" "static shared|shared|yes" "shared static|shared|yes"; do
+  IFS='|' read -r installs links has_static <<<"$case"
+  dir=$work/installs/${installs// /-}
+  for build in $installs; do
+    [[ $build == static ]] && build=clang
+    quiet cmake --install "$work/$build" --prefix "$dir"
+  done
+  pc=$(find "$dir" -name packed_stream.pc)
+  [[ -n $pc ]] || fail "installs $installs: no packed_stream.pc"
+  pc_dir=$(dirname "$pc")
+  flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs packed_stream)
+  got=shared
+  [[ $flags == *libpacked_stream.a* ]] && got=archive
+  [[ $got == "$links" ]] || fail "installs $installs: packed_stream.pc links the $got ($flags), not the $links"
+  [[ $got == shared || $flags == *-DPACKED_STREAM_STATIC* ]] || fail "installs $installs: $flags lacks -DPACKED_STREAM_STATIC"
+  got=no
+  [[ -f $pc_dir/packed_stream_static.pc ]] && got=yes
+  [[ $got == "$has_static" ]] || fail "installs $installs: packed_stream_static.pc there: $got"
+  read -ra flags <<<"$flags"
+  cc -std=c99 "${strict[@]}" "$consumer/round_trip.c" "${flags[@]}" -o "$work/installs.out"
+  LD_LIBRARY_PATH=$pc_dir/.. "$work/installs.out" >/dev/null
+done
+
+echo "consumer: find_package names a component it cannot give"
+mkdir "$work/components-source"
+printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(components LANGUAGES NONE)' \
+  'find_package(PackedStream CONFIG REQUIRED COMPONENTS ${PACKED_STREAM_COMPONENTS})' \
+  >"$work/components-source/CMakeLists.txt"
+# prefix|components|what the error must name
+for case in "static-only|shared|component not installed: shared (this install has static)" \
+  "static-only|static;mp3|no such component: mp3" "installs/shared|static|component not installed: static"; do
+  IFS='|' read -r dir components expected <<<"$case"
+  status=0
+  cmake -S "$work/components-source" -B "$work/components" -DCMAKE_PREFIX_PATH="$work/$dir" \
+    -DPACKED_STREAM_COMPONENTS="$components" >"$work/log" 2>&1 || status=$?
+  rm -rf "$work/components"
+  [[ $status != 0 ]] || fail "find_package(PackedStream COMPONENTS $components) in $dir succeeded"
+  grep -qF "$expected" "$work/log" || { cat "$work/log" >&2; fail "find_package's error does not say: $expected"; }
+done
+
 echo "consumer: packed_stream.hpp from C++17 and C++20"
 read -ra static_flags <<<"$(pkg-config --cflags --libs packed_stream_static)"
 for standard in 17 20; do
@@ -180,6 +269,17 @@ dll_exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/^\[Ordinal\/Name P
 echo "  exports:" $dll_exports
 others=$(grep -vE '^packed_[a-z0-9_]+$' <<<"$dll_exports" || true)
 [[ -n "$dll_exports" && -z "$others" ]] || fail "the DLL exports other than packed_*: $others"
+
+# Windows shows the DLL's version from its resource (UTF-16 strings).
+resource=$(strings -el "$dll" | grep -A1 -xE 'FileVersion|ProductVersion|FileDescription' | tr '\n' '|')
+echo "  version resource: $resource"
+version=$(pkg-config --modversion packed_stream)
+[[ $resource == *"FileVersion|$version|"* && $resource == *"ProductVersion|$version|"* &&
+   $resource == *"FileDescription|"* ]] || fail "the DLL's version resource lacks the version $version"
+mingw_archive=$(x86_64-w64-mingw32-nm -g --defined-only "$windows/lib/libpacked_stream.a" | awk 'NF == 3 {print $3}' | sort)
+[[ -n $mingw_archive && "$mingw_archive" == "$(sort <<<"$dll_exports")" ]] ||
+  fail "the mingw archive's global names are not the DLL's exports: $(echo $mingw_archive)"
+echo "  archive: the DLL's names alone"
 
 # The static consumer takes PACKED_STREAM_STATIC from the .pc file: with
 # dllimport its references would not resolve against the archive.

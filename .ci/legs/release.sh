@@ -2,11 +2,13 @@
 # Release leg: the release files made by `cmake --workflow --preset dist`
 # from this clone, then each one tested from the file alone, as a user gets
 # it: the Windows zip unpacked into an empty folder and run under wine with
-# a fresh prefix; the Linux tarball unpacked; the Debian package installed
-# with dpkg and purged; the one-file studio opened from the disk in
-# Chromium. Each release file's guide fits it, and its walkthrough, followed
-# as written, makes the same bytes on Windows and Linux. Runs last: it installs the package into /usr for a while, and
-# fails if the package is installed when it starts.
+# a fresh prefix; the Linux tarball unpacked; the three Debian packages
+# checked by lintian, installed over a 2.0 package, used and purged, and
+# made again from a clone in another folder, to the same bytes; the
+# one-file studio opened from the disk in Chromium. Each release file's
+# guide fits it, and its walkthrough, followed as written, makes the same
+# bytes on Windows and Linux. Runs last: it installs the packages into
+# /usr for a while, and fails if one is installed when it starts.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -20,14 +22,17 @@ install_packages cmake ninja-build g++ libpng-dev zlib1g-dev g++-mingw-w64-x86-6
 fail() { echo "release leg: $*" >&2; exit 1; }
 
 package=stadium-tools
-status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-[[ -z $status || $status == not-installed ]] ||
-  fail "$package is already on this machine ($status); purge it first (dpkg -P $package)"
+packages=(libpacked-stream2 libpacked-stream-dev "$package")
+for name in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null || true)
+  [[ -z $status || $status == not-installed ]] ||
+    fail "$name is already on this machine ($status); purge it first (dpkg -P $name)"
+done
 
 work=$(mktemp -d)
 installed=no
 cleanup() {
-  [[ $installed == yes ]] && dpkg -P "$package" >/dev/null
+  [[ $installed == yes ]] && dpkg -P "${packages[@]}" >/dev/null 2>&1
   [[ -n ${WINEPREFIX:-} ]] && { wineserver -k 2>/dev/null || true; }
   [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
 }
@@ -36,8 +41,9 @@ trap cleanup EXIT
 cmake --workflow --preset dist
 version=$(sed -n 's/^project(stadium_prep VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 files=$PWD/build/dist/release-files
+debs=("${packages[@]/%/_${version}_amd64.deb}")
 expected=(stadium-tools-$version-windows-x86_64.zip stadium-tools-$version-linux-x86_64.tar.gz
-          ${package}_${version}_amd64.deb stadium-studio.html SHA256SUMS)
+          "${debs[@]}" stadium-studio.html SHA256SUMS)
 [[ "$(cd "$files" && ls | sort)" == "$(printf '%s\n' "${expected[@]}" | sort)" ]] ||
   fail "the release files are $(ls "$files"), not ${expected[*]}"
 (cd "$files" && sha256sum --quiet -c SHA256SUMS)
@@ -198,38 +204,116 @@ echo "  the guide's walkthrough as typed at a Windows prompt: the master file eq
 wineserver -k
 unset WINEPREFIX
 
-# --- The Debian package ------------------------------------------------------
+# --- The Debian packages -----------------------------------------------------
 
-echo "release: the Debian package"
-deb=$files/${package}_${version}_amd64.deb
-dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$work/deb.list"
+echo "release: the Debian packages"
 lib=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for file in /usr/bin/stadium-prep /usr/bin/stadium-kit /usr/include/packed_stream.h /usr/include/packed_stream.hpp \
-            "$lib/libpacked_stream.a" "$lib/libpacked_stream.so" "$lib/cmake/PackedStream/PackedStreamConfig.cmake" \
-            "$lib/pkgconfig/packed_stream.pc" "$lib/pkgconfig/packed_stream_static.pc" \
-            "$lib/cmake/PackedStream/PackedStream-shared-targets.cmake" \
-            "$lib/cmake/PackedStream/PackedStream-static-targets.cmake" /usr/share/man/man1/stadium-kit.1.gz /usr/share/man/man1/stadium-prep.1.gz \
-            /usr/share/doc/$package/copyright /usr/share/doc/$package/changelog.gz; do
-  grep -qxF "$file" "$work/deb.list" || fail "the package lacks $file"
+cmake_dir=$lib/cmake/PackedStream
+# package|the files it must hold
+contents=(
+  "libpacked-stream2|$lib/libpacked_stream.so.2 $lib/libpacked_stream.so.$version"
+  "libpacked-stream-dev|/usr/include/packed_stream.h /usr/include/packed_stream.hpp /usr/include/packed_stream_build.h
+     $lib/libpacked_stream.a $lib/libpacked_stream.so $lib/pkgconfig/packed_stream.pc $lib/pkgconfig/packed_stream_static.pc
+     $cmake_dir/PackedStreamConfig.cmake $cmake_dir/PackedStreamConfigVersion.cmake
+     $cmake_dir/PackedStream-shared-targets.cmake $cmake_dir/PackedStream-static-targets.cmake
+     $cmake_dir/PackedStream-shared-targets-release.cmake $cmake_dir/PackedStream-static-targets-release.cmake"
+  "$package|/usr/bin/stadium-prep /usr/bin/stadium-kit /usr/share/man/man1/stadium-kit.1.gz
+     /usr/share/man/man1/stadium-prep.1.gz")
+for case in "${contents[@]}"; do
+  name=${case%%|*} wanted=${case#*|}
+  deb=$files/${name}_${version}_amd64.deb
+  dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$work/$name.list"
+  for file in $wanted /usr/share/doc/$name/copyright /usr/share/doc/$name/changelog.gz; do
+    grep -qxF "$file" "$work/$name.list" || fail "$name lacks $file"
+  done
+  # Nothing but these files (and the folders they are in).
+  others=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./|/|' |
+    grep -vxF -f <(printf '%s\n' $wanted /usr/share/doc/$name/copyright /usr/share/doc/$name/changelog.gz) || true)
+  [[ -z $others ]] || fail "$name holds more: $others"
 done
-grep -qE "^$lib/libpacked_stream\.so\.[0-9]+$" "$work/deb.list" || fail "the package lacks the shared library's soname link"
-others=$(grep -v '^/usr' "$work/deb.list" || true)
-[[ -z $others ]] || fail "the package has files outside /usr: $others"
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/doc/$package/copyright" >"$work/copyright"
+field() { dpkg-deb -f "$files/${1}_${version}_amd64.deb" "$2"; }
+# package|field|value
+for case in "libpacked-stream-dev|Depends|libpacked-stream2 (= $version)" \
+  "libpacked-stream2|Breaks|$package (<< 2.1)" "libpacked-stream2|Replaces|$package (<< 2.1)" \
+  "libpacked-stream-dev|Breaks|$package (<< 2.1)" "libpacked-stream-dev|Replaces|$package (<< 2.1)"; do
+  IFS='|' read -r name key value <<<"$case"
+  [[ "$(field "$name" "$key")" == "$value" ]] || fail "$name's $key is '$(field "$name" "$key")', not '$value'"
+done
+[[ "$(field "$package" Depends)" == *"libpacked-stream2 (>= "* ]] ||
+  fail "$package does not depend on libpacked-stream2: $(field "$package" Depends)"
+[[ "$(field "$package" Depends)" != *libpacked-stream-dev* ]] || fail "$package depends on the development files"
+# The symbols file: every export of the library with its version node.
+dpkg-deb --ctrl-tarfile "$files/${debs[0]}" | tar -xOf - ./symbols >"$work/symbols"
+dpkg-deb --fsys-tarfile "$files/${debs[0]}" | tar -xOf - ".$lib/libpacked_stream.so.$version" >"$work/library.so"
+nm -D --defined-only "$work/library.so" | awk '{ sub(/@@/, "@", $3); if ($3 !~ /@/) $3 = $3 "@" $3; print $3 }' |
+  sort >"$work/exports"
+[[ -s $work/exports && "$(awk '/^ / { print $1 }' "$work/symbols" | sort)" == "$(cat "$work/exports")" ]] ||
+  fail "the symbols file does not list the library's exports: $(diff <(awk '/^ / { print $1 }' "$work/symbols" | sort) "$work/exports" | tr '\n' ' ')"
+# PACKED_X.Y's functions came in X.Y.0.
+wrong=$(awk '/^ / { node = $1; sub(/.*@PACKED_/, "", node); if ($2 != node ".0") print }' "$work/symbols")
+[[ -z $wrong ]] || fail "the symbols file gives the wrong versions: $wrong"
+dpkg-deb --fsys-tarfile "$files/${debs[2]}" | tar -xOf - "./usr/share/doc/$package/copyright" >"$work/copyright"
 for notice in libpng zlib "The stadium-prep authors"; do
-  grep -q "$notice" "$work/copyright" || fail "the package's copyright lacks $notice"
+  grep -q "$notice" "$work/copyright" || fail "$package's copyright lacks $notice"
 done
 
 lintian_status=0
-lintian_says=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
+lintian_says=$(lintian --fail-on error,warning "${debs[@]/#/$files/}" 2>&1) || lintian_status=$?
 lintian_says=$(sed '/^running with root privileges/d' <<<"$lintian_says")
-echo "  lintian: ${lintian_says:-nothing}" | sed '2,$s/^/    /'
-((lintian_status == 0)) || fail "lintian reports an error"
-# What the package adds to the machine: no directory of it may stay.
-while read -r path; do [[ -e $path || -L $path ]] || echo "$path"; done <"$work/deb.list" >"$work/new.list"
+for name in "${packages[@]}"; do
+  says=$(grep -E "^[EW]: $name:" <<<"$lintian_says" | sed 's/^/    /' || true)
+  echo "  lintian, $name: ${says:+$'\n'}${says:-nothing}"
+done
+((lintian_status == 0)) || fail "lintian reports an error or a warning: $lintian_says"
+
+# What the packages add to the machine: no directory of theirs may stay.
+cat "$work"/*.list | sort -u | while read -r path; do [[ -e $path || -L $path ]] || echo "$path"; done >"$work/new.list"
+
+# 2.0's one package, as a stand-in holding the same paths: the library's
+# files in it (a copy of this library as its 2.0.0 file) and tools that say
+# 2.0.0.
+echo "release: over 2.0's $package"
+old=$work/old/root
+mkdir -p "$old/DEBIAN" "$old/usr/bin" "$old/$lib/pkgconfig" "$old/$cmake_dir" "$old/usr/include" \
+  "$old/usr/share/man/man1" "$old/usr/share/doc/$package"
+for tool in stadium-prep stadium-kit; do
+  printf '#!/bin/sh\necho "%s 2.0.0"\n' "$tool" >"$old/usr/bin/$tool"
+  chmod 755 "$old/usr/bin/$tool"
+  echo 2.0 | gzip -9n >"$old/usr/share/man/man1/$tool.1.gz"
+done
+cp "$work/library.so" "$old/$lib/libpacked_stream.so.2.0.0"
+ln -s libpacked_stream.so.2.0.0 "$old/$lib/libpacked_stream.so.2"
+ln -s libpacked_stream.so.2 "$old/$lib/libpacked_stream.so"
+for file in /usr/include/packed_stream.h /usr/include/packed_stream.hpp /usr/include/packed_stream_build.h \
+  "$lib/libpacked_stream.a" "$lib/pkgconfig/packed_stream.pc" "$lib/pkgconfig/packed_stream_static.pc" \
+  "$cmake_dir/PackedStreamConfig.cmake" "$cmake_dir/PackedStreamConfigVersion.cmake" \
+  "$cmake_dir/PackedStream-shared-targets.cmake" "$cmake_dir/PackedStream-static-targets.cmake" \
+  "$cmake_dir/PackedStream-shared-targets-release.cmake" "$cmake_dir/PackedStream-static-targets-release.cmake" \
+  "/usr/share/doc/$package/copyright"; do
+  echo "2.0" >"$old$file"
+done
+echo 2.0 | gzip -9n >"$old/usr/share/doc/$package/changelog.gz"
+printf '%s\n' "Package: $package" "Version: 2.0.0" "Architecture: amd64" "Maintainer: nobody <nobody@invalid>" \
+  "Description: 2.0's package, a stand-in" " The paths of 2.0's one package." >"$old/DEBIAN/control"
+echo "libpacked_stream 2 $package (>= 2.0.0)" >"$old/DEBIAN/shlibs"
+dpkg-deb --root-owner-group --build "$old" "$work/old.deb" >/dev/null
 installed=yes
-dpkg -i "$deb" >/dev/null
+dpkg -i "$work/old.deb" >/dev/null
+[[ "$(stadium-kit --version)" == "stadium-kit 2.0.0" ]] || fail "the stand-in is not installed"
+# As apt does it: the libraries take their files over from 2.0's package,
+# which they break, so it is deconfigured until its 2.1 is unpacked.
+dpkg --auto-deconfigure -i "${debs[@]/#/$files/}" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "the upgrade from 2.0 failed"; }
 [[ "$(stadium-kit --version)" == "$("$linux/stadium-kit" --version)" ]] || fail "stadium-kit --version: $(stadium-kit --version)"
+[[ ! -e $lib/libpacked_stream.so.2.0.0 ]] || fail "2.0's library file is left"
+# Each path now belongs to the package that holds it in 2.1.
+for case in "$lib/libpacked_stream.so.2|libpacked-stream2" "/usr/include/packed_stream.h|libpacked-stream-dev" \
+  "$lib/libpacked_stream.a|libpacked-stream-dev" "/usr/bin/stadium-kit|$package"; do
+  IFS='|' read -r path owner <<<"$case"
+  [[ "$(dpkg -S "$path" | cut -d: -f1)" == "$owner" ]] || fail "$path belongs to $(dpkg -S "$path")"
+done
+grep -qx 'libpacked_stream\.so\.2' <<<"$(readelf -d /usr/bin/stadium-kit | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')" ||
+  fail "the package's stadium-kit does not link the shared library"
 man -w stadium-kit stadium-prep >/dev/null || fail "man -w does not find the manual pages"
 for binary in /usr/bin/stadium-prep /usr/bin/stadium-kit "$lib"/libpacked_stream.so.*.*; do
   ! readelf -d "$binary" | grep -qE '\((RPATH|RUNPATH)\)' || fail "$binary has a run path"
@@ -252,16 +336,44 @@ for kind in shared static; do
       fail "$program, $kind, loads the shared library: $loads"
   done
 done
-(cd "$linux" && stadium-kit check game >/dev/null) || fail "the package's stadium-kit cannot check the walkthrough"
-echo "  installed: $(stadium-kit --version), manual pages; C programs through pkg-config packed_stream and" \
+echo "  upgraded from 2.0: $(stadium-kit --version); C programs through pkg-config packed_stream and" \
      "packed_stream_static and through find_package(PackedStream), each kind"
-dpkg -P "$package" >/dev/null
+dpkg -P "${packages[@]}" >/dev/null
+
+# The tools alone, with the library they depend on and no development files.
+echo "release: $package and its library alone"
+dpkg -i "$files/${debs[0]}" "$files/${debs[2]}" >/dev/null
+[[ ! -e /usr/include/packed_stream.h && ! -e $lib/libpacked_stream.so ]] || fail "development files are installed"
+# The package has no guide of its own: the tarball's, followed with the
+# installed programs.
+mkdir -p "$work/deb-walk"
+cp "$linux/README.txt" "$work/deb-walk/README.txt"
+KIT=stadium-kit PREP=stadium-prep walkthrough "$work/deb-walk"
+same_as_linux "$work/deb-walk"
+echo "  walkthrough: the files and the pictures equal the tarball's"
+dpkg -P "${packages[@]}" >/dev/null 2>&1
 installed=no
 while read -r path; do
   [[ -e $path || -L $path ]] && echo "$path"
 done <"$work/new.list" >"$work/left.list"
 [[ ! -s $work/left.list ]] || fail "dpkg -P left $(cat "$work/left.list")"
-echo "  purged: nothing of the package is left"
+echo "  purged: nothing of the packages is left"
+
+# The same bytes from a clone in another folder (the Debian packages, whose
+# programs are the release files' most likely to take in a path).
+echo "release: the Debian packages again, from a clone elsewhere"
+elsewhere=$work/elsewhere/stadium
+git clone -q --no-hardlinks "$src" "$elsewhere"
+(cd "$elsewhere" && cmake --preset dist >"$work/elsewhere.log" 2>&1 &&
+  cmake --build build/dist --target debian-packages >>"$work/elsewhere.log" 2>&1) ||
+  { tail -40 "$work/elsewhere.log" >&2; fail "the clone's build failed"; }
+# The clone has the last commit alone.
+uncommitted=""
+[[ -z "$(git status --porcelain)" ]] || uncommitted=" (the clone lacks this tree's uncommitted changes)"
+for deb in "${debs[@]}"; do
+  cmp "$files/$deb" "$elsewhere/build/dist/debian-packages/$deb" || fail "$deb differs when built in $elsewhere$uncommitted"
+done
+echo "  the same bytes: ${debs[*]}"
 
 # --- The studio as one file --------------------------------------------------
 
