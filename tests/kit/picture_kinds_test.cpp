@@ -184,22 +184,57 @@ png_picture three_regions(std::array<uint8_t, 3> a, std::array<uint8_t, 3> b, st
     return png;
 }
 
-TEST(picture_kinds, rgb_of_more_than_256_colours_is_refused_with_its_count) {
-    scratch_dir dir;
-    png_picture png{2, 8, false, WIDTH, ROWS, {}, {}, {}};
-    for (uint32_t y = 0; y < ROWS; ++y)
-        for (uint32_t x = 0; x < WIDTH; ++x) {
-            const unsigned k = (x + y * WIDTH) % 300;
+// An RGB picture of `colours` colours, all of them used: colour k is
+// (k % 256, k / 256, 7).
+png_picture rgb_of_colours(uint32_t width, uint32_t height, unsigned colours) {
+    png_picture png{2, 8, false, width, height, {}, {}, {}};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const unsigned k = (x + y * width) % colours;
             png.samples.insert(png.samples.end(), {uint16_t(k % 256), uint16_t(k / 256), 7});
         }
-    write_png_picture(dir / "many.png", png);
-    const run_result r = run_kit({"pack", (dir / "many.png").string(), (dir / "M.sdm").string()});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(line_count(r.err), 1u) << r.err;
-    EXPECT_NE(r.err.find("8-bit RGB picture of 300 colours"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("at most 256"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("give a palette"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+    return png;
+}
+
+// Every problem of a picture's shape in one message: its width, its height
+// and its colours are checked together.
+TEST(picture_kinds, every_problem_of_a_picture_is_told_in_one_message) {
+    const char* const many =
+        "8-bit RGB picture of 300 colours; a stadium picture has at most 256: reduce it "
+        "to 256 colours or fewer (for example, save it as a palette PNG), or map its "
+        "colours to a palette with --palette FILE";
+    const char* const wide = "1400 pixels wide; a panorama must be 1120 pixels wide";
+    const char* const short_ =
+        "300 rows high; a panorama needs at least 440 rows (the views reach down to "
+        "row 439)";
+    const struct {
+        const char* name;
+        uint32_t width, height;
+        unsigned colours;
+        std::string message;  // the whole line after "stadium-kit: PATH: "
+    } cases[] = {
+        {"too many colours", WIDTH, ROWS, 300, many},
+        {"too wide and too many colours", 1400, ROWS, 300, std::string(wide) + "; also " + many},
+        {"too wide, too short and too many colours", 1400, 300, 300,
+         std::string(wide) + "; also " + short_ + "; also " + many},
+        {"too short", WIDTH, 300, 40, short_},
+        {"too wide", 1400, ROWS, 256, wide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        write_png_picture(dir / "in.png", rgb_of_colours(c.width, c.height, c.colours));
+        for (const char* command : {"pack", "preview"}) {
+            const run_result r =
+                run_kit({command, (dir / "in.png").string(),
+                         (dir / (command == std::string("pack") ? "M.sdm" : "out")).string()});
+            EXPECT_EQ(r.exit_code, 1) << command;
+            EXPECT_EQ(r.err, "stadium-kit: " + (dir / "in.png").string() + ": " + c.message + "\n")
+                << command;
+        }
+        EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
 }
 
 // The palette every form of --palette gives: entries exact in 6 bits, so
