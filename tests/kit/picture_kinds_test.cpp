@@ -46,9 +46,12 @@ unsigned rank_of(unsigned k) {
     return rank;
 }
 
-// What the game's palette keeps of an 8-bit value, and so what unpack shows.
+// What the game's palette keeps of an 8-bit value, and so what unpack shows:
+// its top six bits, scaled back so that 63 is 255. Worked out here, not by
+// the kit's own conversions, so that a fault in those cannot move the
+// expected palettes with it (picture_conversion checks them by value).
 uint8_t through_6bit(uint8_t v) {
-    return pictures::vga_to_8bit(pictures::to_6bit(v));
+    return static_cast<uint8_t>(((v >> 2) * 255 + 31) / 63);
 }
 
 struct kind {
@@ -455,6 +458,208 @@ TEST(picture_kinds, the_conversion_reads_rows_as_any_decoder_gives_them) {
     EXPECT_EQ(out.picture.colours[0], (pictures::rgb{0, 0, 255}));
     EXPECT_EQ(out.picture.colours[1], (pictures::rgb{255, 0, 0}));
     EXPECT_EQ(out.palette_entries, 2u);
+}
+
+}  // namespace
+}  // namespace kit_test
+
+namespace conversion {
+
+using pictures::png_colour_type;
+using pictures::rgb;
+
+pictures::decoded_png rgb_rows(uint32_t width, uint32_t height, const std::vector<uint8_t>& samples) {
+    pictures::decoded_png png;
+    png.width = width;
+    png.height = height;
+    png.bit_depth = 8;
+    png.colour_type = png_colour_type::rgb;
+    png.rows = samples;
+    return png;
+}
+
+// An RGB picture of n colours, one pixel each: colour k is
+// (255 - k % 256, k / 256, 9).
+std::vector<uint8_t> distinct_pixels(unsigned n) {
+    std::vector<uint8_t> samples;
+    for (unsigned k = 0; k < n; ++k)
+        samples.insert(samples.end(), {uint8_t(255 - k % 256), uint8_t(k / 256), 9});
+    return samples;
+}
+
+TEST(picture_conversion, an_rgb_picture_of_256_colours_is_taken_and_one_of_257_is_not) {
+    const struct {
+        unsigned colours;
+        const char* error;
+        uint32_t too_many;
+    } cases[] = {
+        {1, "", 0},
+        {255, "", 0},
+        {256, "", 0},
+        {257, "8-bit RGB picture of 257 colours; a stadium picture has at most 256", 257},
+        {700, "8-bit RGB picture of 700 colours; a stadium picture has at most 256", 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colours);
+        const std::vector<uint8_t> samples = distinct_pixels(c.colours);
+        const pictures::png_conversion out = pictures::convert_png(rgb_rows(c.colours, 1, samples));
+        EXPECT_EQ(out.too_many_colours, c.too_many);
+        if (*c.error != '\0') {
+            EXPECT_EQ(out.error.find(c.error), 0u) << out.error;
+            // The size stays told, for a message of every problem at once.
+            EXPECT_EQ(out.picture.width, c.colours);
+            EXPECT_EQ(out.picture.height, 1u);
+            continue;
+        }
+        ASSERT_EQ(out.error, "");
+        EXPECT_EQ(out.palette_entries, c.colours);
+        // Colours ascend by value: the last pixel's is the lowest.
+        for (unsigned k = 0; k < c.colours; ++k) {
+            const unsigned rank = c.colours - 1 - k;
+            EXPECT_EQ(out.picture.pixels[k], rank) << k;
+            EXPECT_EQ(out.picture.colours[rank], (rgb{uint8_t(255 - k), 0, 9})) << k;
+        }
+    }
+}
+
+// The palette to map to: a colour far along each channel alone, so that a
+// distance that drops or mistakes one channel picks another entry.
+const std::vector<rgb> CHANNELS = {{0, 0, 0}, {200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 200}};
+
+TEST(picture_conversion, each_pixel_goes_to_the_nearest_colour_by_all_three_channels) {
+    const struct {
+        rgb pixel;
+        uint8_t nearest;
+        uint32_t squared_distance;
+    } cases[] = {
+        {{190, 10, 10}, 1, 100 + 100 + 100},     // red alone
+        {{10, 190, 10}, 2, 300},                 // green alone
+        {{10, 10, 190}, 3, 300},                 // blue alone
+        {{180, 180, 30}, 4, 400 + 400 + 28900},  // nearer white than red or green
+        {{30, 30, 30}, 0, 2700},
+        {{100, 0, 0}, 0, 10000},  // as near black as red: the lower index
+        {{0, 100, 0}, 0, 10000},
+        {{0, 0, 101}, 3, 9801},
+        {{200, 0, 0}, 1, 0},
+    };
+    std::vector<uint8_t> samples;
+    for (const auto& c : cases) samples.insert(samples.end(), {c.pixel.r, c.pixel.g, c.pixel.b});
+    const uint32_t width = static_cast<uint32_t>(std::size(cases));
+    // Once a row of distinct colours, once each colour twice over (the cache).
+    for (uint32_t repeat : {1u, 2u}) {
+        std::vector<uint8_t> rows;
+        for (uint32_t r = 0; r < repeat; ++r) rows.insert(rows.end(), samples.begin(), samples.end());
+        const pictures::png_conversion out = pictures::convert_png(rgb_rows(width, repeat, rows), CHANNELS);
+        ASSERT_EQ(out.error, "");
+        for (uint32_t r = 0; r < repeat; ++r)
+            for (uint32_t x = 0; x < width; ++x)
+                EXPECT_EQ(out.picture.pixels[r * width + x], cases[x].nearest) << "pixel " << x;
+        EXPECT_EQ(out.changed_pixels, (width - 1) * repeat);
+        EXPECT_EQ(out.largest_squared_distance, 29700u);
+        EXPECT_EQ(out.palette_entries, 5u);
+        EXPECT_EQ(out.picture.colours[3], (rgb{0, 0, 200}));
+    }
+    // A palette picture's entries go the same way, each by its colour.
+    pictures::decoded_png png;
+    png.width = width;
+    png.height = 1;
+    png.colour_type = png_colour_type::palette;
+    std::vector<rgb> plte;
+    std::vector<uint8_t> indices;
+    for (uint32_t x = 0; x < width; ++x)
+        plte.push_back(cases[width - 1 - x].pixel), indices.push_back(uint8_t(width - 1 - x));
+    png.palette = plte;
+    png.rows = indices;
+    const pictures::png_conversion out = pictures::convert_png(png, CHANNELS);
+    ASSERT_EQ(out.error, "");
+    for (uint32_t x = 0; x < width; ++x) EXPECT_EQ(out.picture.pixels[x], cases[x].nearest) << "pixel " << x;
+    EXPECT_EQ(out.largest_squared_distance, 29700u);
+}
+
+TEST(picture_conversion, the_game_keeps_the_top_six_bits_of_each_value) {
+    const struct {
+        uint8_t value, six_bit, shown;
+    } cases[] = {{0, 0, 0},      {3, 0, 0},      {4, 1, 4},      {8, 2, 8},      {128, 32, 130},
+                 {130, 32, 130}, {200, 50, 202}, {251, 62, 251}, {252, 63, 255}, {255, 63, 255}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pictures::to_6bit(c.value), c.six_bit) << int(c.value);
+        EXPECT_EQ(pictures::vga_to_8bit(c.six_bit), c.shown) << int(c.value);
+    }
+    const std::vector<uint8_t> bytes =
+        pictures::vga_palette_bytes(std::vector<rgb>{{255, 128, 3}, {4, 8, 200}});
+    ASSERT_EQ(bytes.size(), 768u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
+              (std::vector<uint8_t>{63, 32, 0, 1, 2, 50}));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 6, bytes.end(), [](uint8_t v) { return v == 0; }));
+}
+
+}  // namespace conversion
+
+namespace kit_test {
+namespace {
+
+TEST(picture_kinds, compare_tells_palettes_apart_by_every_channel) {
+    scratch_dir dir;
+    // Entry 2 of four, one channel changed past its low two bits.
+    auto picture = [](unsigned channel, uint8_t value) {
+        png_picture png{3, 8, false, 4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {}, {}};
+        png.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+        if (channel < 3) png.palette[3 * 2 + channel] = value;
+        return png;
+    };
+    write_png_picture(dir / "a.png", picture(3, 0));
+    const std::string head = "size: 4 x 2, the same\nindices: the same\n";
+    const std::string differs = "palettes: 1 entry differs in the game's 6-bit form, the first entry 2\n";
+    const std::string low_bits =
+        "palettes: the same in the game's 6-bit form (1 entry differs only in the low 2 bits of a colour "
+        "value)\n";
+    const struct {
+        const char* name;
+        unsigned channel;
+        uint8_t value;
+        int exit_code;
+        std::string says;
+    } cases[] = {
+        {"red", 0, 120, 1, differs},
+        {"green", 1, 120, 1, differs},
+        {"blue", 2, 120, 1, differs},
+        {"red low bits", 0, 71, 0, low_bits},
+        {"green low bits", 1, 81, 0, low_bits},
+        {"blue low bits", 2, 91, 0, low_bits},
+        {"same", 3, 0, 0, "palettes: the same\n"},
+    };
+    for (const auto& c : cases) {
+        write_png_picture(dir / "b.png", picture(c.channel, c.value));
+        const run_result r = run_kit({"compare", (dir / "a.png").string(), (dir / "b.png").string()});
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.name << ": " << r.out << r.err;
+        EXPECT_EQ(r.out, head + c.says) << c.name;
+    }
+}
+
+TEST(picture_kinds, preview_maps_a_picture_to_the_palette_given_as_pack_does) {
+    scratch_dir dir;
+    write_png_picture(dir / "many.png", rgb_of_colours(WIDTH, ROWS, 300));
+    const std::string jasc = "JASC-PAL\n0100\n2\n0 0 0\n252 0 8\n";
+    write_file(dir / "game.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
+    const std::string palette = (dir / "game.pal").string();
+    run_result r =
+        run_kit({"preview", "--palette", palette, (dir / "many.png").string(), (dir / "a").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = run_kit({"pack", "--palette", palette, (dir / "many.png").string(), (dir / "M.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = run_kit({"preview", "--palette", palette, (dir / "M.sdm").string(), (dir / "b").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (int v = 0; v < 7; ++v) {
+        const std::string name = "view-" + std::to_string(v) + ".png";
+        EXPECT_EQ(read_file(dir / "a" / name), read_file(dir / "b" / name)) << name;
+    }
+    // Colour k is (k % 256, k / 256, 7): red up to 125 is nearer black.
+    const decoded_png view = read_png_fixture(dir / "a" / "view-0.png");
+    EXPECT_EQ(std::vector<uint8_t>(view.palette.begin(), view.palette.begin() + 6),
+              (std::vector<uint8_t>{0, 0, 0, 252, 0, 8}));
+    EXPECT_TRUE(std::any_of(view.pixels.begin(), view.pixels.end(), [](uint8_t p) { return p == 0; }));
+    EXPECT_TRUE(std::any_of(view.pixels.begin(), view.pixels.end(), [](uint8_t p) { return p == 1; }));
+    EXPECT_TRUE(std::all_of(view.pixels.begin(), view.pixels.end(), [](uint8_t p) { return p < 2; }));
 }
 
 }  // namespace
