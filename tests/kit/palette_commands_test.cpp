@@ -79,8 +79,7 @@ TEST(palette_commands, pack_keeps_a_palette_with_other_colours_unless_forced) {
     std::string jasc = "JASC-PAL\n0100\n256\n";
     const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c)
-            jasc += std::to_string(pictures::vga_to_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
+        for (int c = 0; c < 3; ++c) jasc += std::to_string(shown_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
     write_file(dir / "WOOD.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
     r = run_kit({"pack", in, master});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -147,7 +146,7 @@ TEST(palette_commands, a_palette_png_shows_the_colours_the_game_would_show) {
     const decoded_png out = read_png_fixture(dir / "out.png");
     const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
     ASSERT_EQ(out.palette.size(), 768u);
-    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], pictures::vga_to_8bit(six[i])) << i;
+    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], shown_8bit(six[i])) << i;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ unsigned rank_of(unsigned k) {
 // the kit's own conversions, so that a fault in those cannot move the
 // expected palettes with it (picture_conversion checks them by value).
 uint8_t through_6bit(uint8_t v) {
-    return static_cast<uint8_t>(((v >> 2) * 255 + 31) / 63);
+    return shown_8bit(v >> 2);
 }
 
 struct kind {
@@ -248,9 +248,8 @@ constexpr uint8_t TARGET_6BIT[4][3] = {{2, 2, 2}, {0, 0, 0}, {5, 5, 5}, {6, 6, 5
 TEST(picture_kinds, pack_maps_to_a_palette_and_counts_what_changed) {
     scratch_dir dir;
     auto entry = [](unsigned i) {
-        return std::array<uint8_t, 3>{pictures::vga_to_8bit(TARGET_6BIT[i][0]),
-                                      pictures::vga_to_8bit(TARGET_6BIT[i][1]),
-                                      pictures::vga_to_8bit(TARGET_6BIT[i][2])};
+        return std::array<uint8_t, 3>{shown_8bit(TARGET_6BIT[i][0]), shown_8bit(TARGET_6BIT[i][1]),
+                                      shown_8bit(TARGET_6BIT[i][2])};
     };
     ASSERT_EQ(entry(0), (std::array<uint8_t, 3>{8, 8, 8}));
     ASSERT_EQ(entry(2), (std::array<uint8_t, 3>{20, 20, 20}));
@@ -303,9 +302,8 @@ TEST(picture_kinds, pack_says_how_many_palette_entries_the_6bit_form_changes) {
         for (uint32_t y = 0; y < ROWS; ++y)
             for (uint32_t x = 0; x < WIDTH; ++x) png.samples.push_back(uint16_t(pattern(x, y, 16)));
         for (unsigned i = 0; i < 16; ++i)
-            png.palette.insert(png.palette.end(),
-                               {uint8_t(pictures::vga_to_8bit(uint8_t(i * 3)) + (i < c.off ? 1 : 0)),
-                                pictures::vga_to_8bit(uint8_t(63 - i)), 0});
+            png.palette.insert(png.palette.end(), {uint8_t(shown_8bit(uint8_t(i * 3)) + (i < c.off ? 1 : 0)),
+                                                   shown_8bit(uint8_t(63 - i)), 0});
         write_png_picture(dir / "in.png", png);
         const run_result r = run_kit({"pack", "-f", (dir / "in.png").string(), (dir / "M.sdm").string()});
         ASSERT_EQ(r.exit_code, 0) << r.err;
