@@ -38,6 +38,11 @@ std::string read_picture(const std::string& path, picture_file& out, uint64_t& d
     if (std::string error = read_file(path, pictures::MAX_PNG_FILE_BYTES, png); !error.empty()) return error;
     if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty()) return other;
     pictures::png_conversion converted = pictures::read_png_picture(png, {}, decoded_bytes_left);
+    if (!converted.error.empty() && converted.decoded_bytes > decoded_bytes_left &&
+        converted.decoded_bytes <= pictures::MAX_DECODED_PICTURE_BYTES)
+        return converted.error + "; compare holds both pictures to " +
+               pictures::with_commas(pictures::MAX_DECODED_PICTURE_BYTES) + " bytes, and the other takes " +
+               pictures::with_commas(pictures::MAX_DECODED_PICTURE_BYTES - decoded_bytes_left);
     if (!converted.error.empty()) return converted.error;
     decoded_bytes_left -= converted.decoded_bytes;
     out.picture = std::move(converted.picture);

@@ -97,8 +97,8 @@ png_row_converter::png_row_converter(const decoded_png& png, std::span<const rgb
     facts_.transparent_colour = {};
     out_.error = png_header_problem(png.width, png.height, png.bit_depth, png.colour_type, max_decoded_bytes);
     if (out_.error.empty() && target.size() > 256) out_.error = "a palette to map to has at most 256 colours";
-    if (!out_.error.empty()) return;
     out_.decoded_bytes = png_decoded_bytes(png.width, png.height, png.bit_depth, png.colour_type);
+    if (!out_.error.empty()) return;
     out_.kind = png_kind_name(png.bit_depth, png.colour_type);
     plte_.assign(png.palette.begin(), png.palette.begin() + std::min<size_t>(png.palette.size(), 256));
     plte_alpha_.assign(png.palette_alpha.begin(), png.palette_alpha.end());

@@ -266,6 +266,26 @@ TEST(kit_memory_bound, a_complete_picture_costs_its_indices_and_a_few_rows) {
     }
 }
 
+TEST(kit_memory_bound, compare_holds_its_two_pictures_to_the_cap_together) {
+    if (!fixture::PLAIN_KIT || !fixture::ALLOC_FAILURE_SHIM)
+        GTEST_SKIP() << "skipped: no build of the kit without sanitizers to preload an allocator into";
+    // 140,000,000 bytes decoded each: either alone is within 268,435,456.
+    constexpr uint32_t WIDTH = 1120, ROWS = 15625;
+    const std::string png = png_file(WIDTH, ROWS, 16, 6, zeros_deflated((1 + WIDTH * 8) * uint64_t{ROWS}));
+    fixture::scratch_dir dir;
+    fixture::write_file(dir / "a.png", fixture::bytes(png.begin(), png.end()));
+    fixture::write_file(dir / "b.png", fixture::bytes(png.begin(), png.end()));
+    const fixture::tool_result run = run_reporting(dir, {"compare", "a.png", "b.png"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(
+        run.errors.substr(0, run.errors.find("allocations: ")),
+        "stadium-kit: b.png: 1120 x 15625 16-bit RGB with alpha picture, 140,000,000 bytes decoded; at "
+        "most 128,435,456 are taken (fewer rows, or 8-bit samples, make it smaller); compare holds both "
+        "pictures to 268,435,456 bytes, and the other takes 140,000,000\n");
+    // The first picture's indices, and no more.
+    EXPECT_LE(largest_allocation(run), uint64_t{WIDTH} * ROWS + 4 * (1 + WIDTH * 8)) << run.errors;
+}
+
 TEST(kit_memory_bound, a_palette_file_is_read_no_further_than_its_kind_allows) {
     if (!fixture::PLAIN_KIT || !fixture::ALLOC_FAILURE_SHIM)
         GTEST_SKIP() << "skipped: no build of the kit without sanitizers to preload an allocator into";

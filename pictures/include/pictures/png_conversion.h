@@ -56,7 +56,8 @@ struct png_conversion {
     // The distinct colours of an RGB picture refused for having more than
     // 256, counted in full; 0 otherwise.
     uint32_t too_many_colours = 0;
-    // The bytes of samples the header's rows hold (png_decoded_bytes).
+    // The bytes of samples the header's rows hold (png_decoded_bytes), also
+    // when the header is refused.
     uint64_t decoded_bytes = 0;
     // "8-bit RGB": the picture's kind (png_kind_name), once its header was taken.
     std::string kind;
