@@ -574,6 +574,24 @@ TEST(picture_conversion, each_pixel_goes_to_the_nearest_colour_by_all_three_chan
     EXPECT_EQ(out.largest_squared_distance, 29700u);
 }
 
+// An index past PLTE is black, and black is mapped as any colour is.
+TEST(picture_conversion, a_palette_index_past_its_palette_is_mapped_as_black) {
+    pictures::decoded_png png;
+    png.width = 3;
+    png.height = 1;
+    png.colour_type = png_colour_type::palette;
+    const std::vector<rgb> plte = {{200, 200, 200}, {10, 10, 10}};
+    const std::vector<uint8_t> indices = {0, 1, 5};
+    png.palette = plte;
+    png.rows = indices;
+    const std::vector<rgb> target = {{250, 250, 250}, {5, 5, 5}};
+    const pictures::png_conversion out = pictures::convert_png(png, target);
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.picture.pixels, (std::vector<uint8_t>{0, 1, 1}));
+    EXPECT_EQ(out.changed_pixels, 3u);
+    EXPECT_EQ(out.largest_squared_distance, 7500u);
+}
+
 TEST(picture_conversion, the_game_keeps_the_top_six_bits_of_each_value) {
     const struct {
         uint8_t value, six_bit, shown;
@@ -632,6 +650,35 @@ TEST(picture_kinds, compare_tells_palettes_apart_by_every_channel) {
         EXPECT_EQ(r.exit_code, c.exit_code) << c.name << ": " << r.out << r.err;
         EXPECT_EQ(r.out, head + c.says) << c.name;
     }
+}
+
+// A palette PNG as --palette gives all its entries, however many.
+TEST(picture_kinds, pack_maps_to_every_entry_of_a_palette_png) {
+    scratch_dir dir;
+    auto colour = [](unsigned i) {
+        return std::array<uint8_t, 3>{uint8_t(i * 6), uint8_t(255 - i * 6), 100};
+    };
+    png_picture target{3, 8, false, 40, 1, {}, {}, {}};
+    for (unsigned i = 0; i < 40; ++i) {
+        target.samples.push_back(uint16_t(i));
+        const auto c = colour(i);
+        target.palette.insert(target.palette.end(), c.begin(), c.end());
+    }
+    write_png_picture(dir / "target.png", target);
+    write_png_picture(dir / "in.png", three_regions(colour(17), colour(33), colour(39)));
+    run_result r = run_kit({"pack", "--palette", (dir / "target.png").string(), (dir / "in.png").string(),
+                            (dir / "M.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("every pixel's colour is in the palette given"), std::string::npos) << r.err;
+    r = run_kit({"unpack", (dir / "M.sdm").string(), (dir / "out.png").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const decoded_png out = read_png_fixture(dir / "out.png");
+    for (auto [x, index] :
+         {std::pair{0u, 17}, {399u, 17}, {400u, 33}, {799u, 33}, {800u, 39}, {WIDTH - 1, 39}})
+        EXPECT_EQ(out.pixels[x], index) << "x " << x;
+    // Entry 39 as the game keeps it: 234 -> 58 -> 235, 21 -> 5 -> 20, 100 -> 25 -> 101.
+    EXPECT_EQ(std::vector<uint8_t>(out.palette.begin() + 3 * 39, out.palette.begin() + 3 * 40),
+              (std::vector<uint8_t>{235, 20, 101}));
 }
 
 TEST(picture_kinds, preview_maps_a_picture_to_the_palette_given_as_pack_does) {
