@@ -223,6 +223,10 @@ TEST(kit_memory_bound, a_header_that_claims_a_large_picture_costs_what_its_file_
          "file ends in the middle of the picture"},
         {"73,399,200 x 1 8-bit gray", png_file(73'399'200, 1, 8, 0, start),
          "file ends in the middle of the picture"},
+        // 73 MB of rows from 1 KB of pixel data: more than deflate can give.
+        {"1120 x 65535 8-bit gray, 1 KB of pixel data",
+         png_file(1120, 65535, 8, 0, zeros_deflated(1121 * 65535).substr(0, 1024)),
+         "file ends in the middle of the picture"},
     };
     ASSERT_EQ(files[0].png.size(), 69u);
     for (const auto& f : files) {
@@ -332,6 +336,7 @@ TEST(kit_memory_bound, a_palette_file_is_read_no_further_than_its_kind_allows) {
         {"JASC-PAL", endless.substr(0, header + 2'000'000), jasc_refused.c_str()},
         {"raw", std::string(2'000'000, '\x01'), raw_refused.c_str()},
         {"raw of 769 bytes", std::string(769, '\x01'), raw_refused.c_str()},
+        {"not quite JASC-PAL", "JASC-PAX" + std::string(2'000'000, '\n'), raw_refused.c_str()},
     };
     for (const auto& s : streams) {
         SCOPED_TRACE(s.name);
