@@ -458,11 +458,6 @@ TEST(picture_kinds, the_conversion_reads_rows_as_any_decoder_gives_them) {
     EXPECT_EQ(out.palette_entries, 2u);
 }
 
-}  // namespace
-}  // namespace kit_test
-
-namespace conversion {
-
 using pictures::png_colour_type;
 using pictures::rgb;
 
@@ -592,6 +587,23 @@ TEST(picture_conversion, a_palette_index_past_its_palette_is_mapped_as_black) {
     EXPECT_EQ(out.largest_squared_distance, 7500u);
 }
 
+// tRNS names a colour of as many samples as a pixel has; one of another
+// count, as another decoder may give it, names none.
+TEST(picture_conversion, a_transparent_colour_of_the_wrong_sample_count_is_ignored) {
+    const std::vector<uint8_t> samples = {5, 6, 7, 5, 6, 8};
+    const struct {
+        std::vector<uint16_t> transparent;
+        uint64_t translucent;
+    } cases[] = {{{5, 6, 7}, 1}, {{5}, 0}, {{5, 6}, 0}, {{5, 6, 7, 0}, 0}, {{}, 0}};
+    for (const auto& c : cases) {
+        pictures::decoded_png png = rgb_rows(2, 1, samples);
+        png.transparent_colour = c.transparent;
+        const pictures::png_conversion out = pictures::convert_png(png);
+        ASSERT_EQ(out.error, "");
+        EXPECT_EQ(out.translucent_pixels, c.translucent) << c.transparent.size();
+    }
+}
+
 TEST(picture_conversion, the_game_keeps_the_top_six_bits_of_each_value) {
     const struct {
         uint8_t value, six_bit, shown;
@@ -608,11 +620,6 @@ TEST(picture_conversion, the_game_keeps_the_top_six_bits_of_each_value) {
               (std::vector<uint8_t>{63, 32, 0, 1, 2, 50}));
     EXPECT_TRUE(std::all_of(bytes.begin() + 6, bytes.end(), [](uint8_t v) { return v == 0; }));
 }
-
-}  // namespace conversion
-
-namespace kit_test {
-namespace {
 
 TEST(picture_kinds, compare_tells_palettes_apart_by_every_channel) {
     scratch_dir dir;
