@@ -263,9 +263,10 @@ TEST(kit_memory_bound, a_complete_picture_costs_its_indices_and_a_few_rows) {
         fixture::write_file(dir / "in.png", fixture::bytes(png.begin(), png.end()));
         const fixture::tool_result run = run_reporting(dir, arguments);
         EXPECT_EQ(run.exit_status, 0) << run.errors;
-        if (arguments[0] == "pack")
+        if (arguments[0] == "pack") {
             EXPECT_NE(run.errors.find("2,240,000 pixels are not fully opaque"), std::string::npos)
                 << run.errors;
+        }
         EXPECT_LE(largest_allocation(run), INDICES + 4 * ROW_BYTES) << run.errors;
     }
 }
