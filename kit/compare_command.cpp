@@ -30,13 +30,21 @@ struct picture_file {
     pictures::indexed_picture picture;
 };
 
-std::string read_picture(const std::string& path, picture_file& out) {
+// Both pictures are held at once: the second gets what the first leaves of
+// the cap on decoded bytes.
+std::string read_picture(const std::string& path, picture_file& out, uint64_t& decoded_bytes_left) {
     out.path = path;
     std::vector<uint8_t> png;
     if (std::string error = read_file(path, pictures::MAX_PNG_FILE_BYTES, png); !error.empty()) return error;
     if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty()) return other;
-    pictures::png_conversion converted = pictures::read_png_picture(png);
+    pictures::png_conversion converted = pictures::read_png_picture(png, {}, decoded_bytes_left);
+    if (!converted.error.empty() && converted.decoded_bytes > decoded_bytes_left &&
+        converted.decoded_bytes <= pictures::MAX_DECODED_PICTURE_BYTES)
+        return converted.error + "; compare holds both pictures to " +
+               pictures::with_commas(pictures::MAX_DECODED_PICTURE_BYTES) + " bytes, and the other takes " +
+               pictures::with_commas(pictures::MAX_DECODED_PICTURE_BYTES - decoded_bytes_left);
     if (!converted.error.empty()) return converted.error;
+    decoded_bytes_left -= converted.decoded_bytes;
     out.picture = std::move(converted.picture);
     return "";
 }
@@ -101,8 +109,10 @@ int compare_command(arguments args) {
     if (cl.positional[0] == "-" && cl.positional[1] == "-")
         return usage_error(USAGE, "standard input can be only one of the two pictures");
     picture_file a, b;
+    uint64_t decoded_bytes_left = pictures::MAX_DECODED_PICTURE_BYTES;
     for (auto [path, out] : {std::pair{&cl.positional[0], &a}, std::pair{&cl.positional[1], &b}})
-        if (std::string error = read_picture(*path, *out); !error.empty()) return fail(*path, error);
+        if (std::string error = read_picture(*path, *out, decoded_bytes_left); !error.empty())
+            return fail(*path, error);
 
     bool same = a.picture.width == b.picture.width && a.picture.height == b.picture.height;
     if (same) {

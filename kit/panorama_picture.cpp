@@ -3,6 +3,7 @@
 #include "kit/file_kind.h"
 #include "kit_io/file_io.h"
 #include "pictures/png_io.h"
+#include "stadium_files/geometry.h"
 #include "stadium_files/panorama_size.h"
 
 namespace kit {
@@ -20,10 +21,21 @@ std::string panorama_from_png(std::span<const uint8_t> png, panorama_picture& ou
     out = panorama_picture{};
     if (std::string other = wrong_kind_text(png, file_kind::png_picture); !other.empty()) return other;
     pictures::png_conversion converted = pictures::read_png_picture(png, target);
-    if (!converted.error.empty()) return converted.error;
     const pictures::indexed_picture& picture = converted.picture;
-    if (std::string problem = panorama_size_problem(picture.width, picture.height); !problem.empty())
-        return problem;
+    if (!converted.error.empty() && converted.too_many_colours == 0) return converted.error;
+    // Every problem of the picture's shape in one message: its width, its
+    // height, its colours.
+    std::string problems;
+    auto add = [&](const std::string& problem) {
+        if (problem.empty()) return;
+        problems += (problems.empty() ? "" : "; also ") + problem;
+    };
+    add(panorama_size_problem(picture.width, BAND_END_ROW));
+    add(panorama_size_problem(PANORAMA_WIDTH, picture.height));
+    if (converted.too_many_colours != 0)
+        add(pictures::too_many_colours_problem(converted.kind, converted.too_many_colours,
+                                               "map its colours to a palette with --palette FILE"));
+    if (!problems.empty()) return problems;
     out.rows = picture.height;
     out.pixels = std::move(converted.picture.pixels);
     out.warnings = std::move(converted.warnings);

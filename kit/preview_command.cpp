@@ -38,8 +38,9 @@ constexpr std::string_view USAGE =
     "any view is over it. OUTDIR is created if needed.\n"
     "\n"
     "  --palette FILE   the colours to show: a 768-byte palette, a JASC-PAL file\n"
-    "                   or a palette PNG. Default: the picture's own palette, or\n"
-    "                   the .pal file beside MASTER.sdm, else grayscale.\n"
+    "                   or a palette PNG. A picture is mapped to it as pack\n"
+    "                   --palette maps it. Default: the picture's own palette,\n"
+    "                   or the .pal file beside MASTER.sdm, else grayscale.\n"
     "  -f, --force      replace pictures already in OUTDIR\n"
     "  -q, --quiet      no line on standard error on success\n";
 
@@ -58,16 +59,23 @@ int read_source(const std::string& path, const std::string* palette_given, sourc
     if (std::string error = read_file(path, pictures::MAX_PNG_FILE_BYTES, head); !error.empty())
         return fail(path, error);
     if (pictures::looks_like_png(head)) {
+        // Given a palette, the picture is mapped to it as pack maps it, and
+        // shown in it.
+        std::vector<pictures::rgb> target;
+        if (palette_given) {
+            out.colours.file = *palette_given;
+            if (std::string error = load_palette(*palette_given, target, out.colours.colours); !error.empty())
+                return fail(*palette_given, error);
+        }
         panorama_picture picture;
-        if (std::string error = panorama_from_png(head, picture); !error.empty()) return fail(path, error);
+        if (std::string error = panorama_from_png(head, picture, target); !error.empty())
+            return fail(path, error);
         head.clear();
         out.pixels = std::move(picture.pixels);
         if (!palette_given && !picture.game_palette.empty()) {
             out.colours.file = path;
             out.colours.error = pictures::parse_palette(picture.game_palette, out.colours.colours);
-            return -1;
         }
-        out.colours = choose_palette(palette_given, std::nullopt);
         return -1;
     }
     pictures::unpacked_master master = pictures::unpack_master(head, pictures::MAX_PICTURE_PIXELS);

@@ -111,6 +111,20 @@ std::string read_input(const std::string& path, size_t max_bytes, bool start_onl
 
 }  // namespace
 
+std::string read_up_to(int fd, size_t max_bytes, std::vector<uint8_t>& out) {
+    uint8_t buffer[IO_BLOCK_BYTES];
+    while (out.size() < max_bytes) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, max_bytes - out.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return "cannot read: " + describe_errno(errno);
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    return "";
+}
+
 std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
     return read_input(path, max_bytes, false, out);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace pictures {
 
@@ -41,6 +42,7 @@ struct memory_reader {
     const uint8_t* data;
     size_t size;
     size_t position;
+    uint64_t pixel_data_bytes = 0;  // the IDAT chunks' lengths, summed by chunks_fit
 };
 
 constexpr const char* CUT_SHORT = "file ends in the middle of the picture";
@@ -56,9 +58,10 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
 // chunk's length, before its bytes: a file of a few hundred bytes could
 // claim a 2 GB text chunk and get 2 GB. Every chunk up to IEND must fit in
 // the file, as it must in any PNG that reads whole.
-bool chunks_fit(const memory_reader& reader, error_state* state) {
+bool chunks_fit(memory_reader& reader, error_state* state) {
     constexpr size_t SIGNATURE_BYTES = 8, FRAME_BYTES = 12;  // length, type, CRC
     size_t at = SIGNATURE_BYTES;
+    reader.pixel_data_bytes = 0;
     while (reader.size - std::min(at, reader.size) >= FRAME_BYTES) {
         const uint8_t* chunk = reader.data + at;
         const size_t length =
@@ -68,6 +71,7 @@ bool chunks_fit(const memory_reader& reader, error_state* state) {
             return false;
         }
         if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0) reader.pixel_data_bytes += length;
         at += FRAME_BYTES + length;
     }
     return true;
@@ -80,31 +84,25 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t count) {
 
 void flush_nothing(png_structp) {}
 
-// A PNG as libpng decodes it, untransformed; owned by the caller of
-// decode, so that no C++ object lives in a frame libpng may jump out of.
-struct raw_png {
-    decoded_png header;
-    std::vector<uint8_t> rows;
-    std::vector<uint16_t> wide_rows;
+// Deflate, which holds a PNG's rows, makes at most 258 bytes of one bit
+// (1,032 of a byte in practice): pixel data that cannot unpack to the rows
+// its header claims belongs to a file cut short, and is refused before any
+// memory is taken for them.
+constexpr uint64_t MOST_BYTES_A_PIXEL_DATA_BYTE_GIVES = 258 * 8;
+
+// A picture being read: what decode fills, owned by its caller, so that no
+// C++ object lives in a frame libpng may jump out of.
+struct picture_read {
+    std::span<const rgb> target;
+    uint64_t max_decoded_bytes = MAX_DECODED_PICTURE_BYTES;
     std::vector<rgb> palette;
     std::vector<uint8_t> palette_alpha;
     std::vector<uint16_t> transparent_colour;
-
-    decoded_png view() const {
-        decoded_png png = header;
-        if (png.bit_depth == 16)
-            png.wide_rows = wide_rows;
-        else
-            png.rows = rows;
-        png.palette = palette;
-        png.palette_alpha = palette_alpha;
-        png.transparent_colour = transparent_colour;
-        return png;
-    }
+    std::optional<png_row_converter> converter;
 };
 
-// The chunks around the pixels that convert_png reads: PLTE and tRNS.
-void read_colour_chunks(png_structp png, png_infop info, raw_png* out) {
+// The chunks around the pixels that the conversion reads: PLTE and tRNS.
+void read_colour_chunks(png_structp png, png_infop info, picture_read* out) {
     png_colorp entries = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE)
@@ -123,25 +121,43 @@ void read_colour_chunks(png_structp png, png_infop info, raw_png* out) {
         out->transparent_colour = {colour->red, colour->green, colour->blue};
 }
 
-// Header checks, done before any pixel memory is taken. Writes the reason
-// into the state's message and returns false for a picture not taken.
-bool acceptable_header(const decoded_png& header, error_state* state) {
-    const std::string problem =
-        png_header_problem(header.width, header.height, header.bit_depth, header.colour_type);
-    std::snprintf(state->message, sizeof state->message, "%s", problem.c_str());
-    return problem.empty();
+// Header checks, done before any pixel memory is taken: the converter's
+// refusal, then whether the file's pixel data can hold the rows. Writes the
+// reason into the state's message and returns false for a picture not taken.
+bool start_converter(const memory_reader& reader, const decoded_png& header, picture_read* out,
+                     error_state* state) {
+    // Each row is its filter byte and its samples.
+    const uint64_t row_bytes = png_decoded_bytes(header.width, 1, header.bit_depth, header.colour_type);
+    const bool cut_short =
+        (row_bytes + 1) * header.height > (reader.pixel_data_bytes + 1) * MOST_BYTES_A_PIXEL_DATA_BYTE_GIVES;
+    decoded_png facts = header;
+    facts.palette = out->palette;
+    facts.palette_alpha = out->palette_alpha;
+    facts.transparent_colour = out->transparent_colour;
+    out->converter.emplace(facts, out->target, cut_short ? 0 : uint64_t{header.width} * header.height,
+                           out->max_decoded_bytes);
+    const std::string& refusal = out->converter->refusal();
+    std::snprintf(state->message, sizeof state->message, "%s",
+                  !refusal.empty() ? refusal.c_str()
+                  : cut_short      ? CUT_SHORT
+                                   : "");
+    return !cut_short && refusal.empty();
 }
 
-// The libpng part of reading: the rows as the file holds them once
-// unfiltered and de-interlaced, 16-bit samples as numbers.
-bool decode(memory_reader* reader, raw_png* out, error_state* state) {
+// The libpng part of reading: each row, unfiltered, handed to the converter
+// as it comes, 16-bit samples as numbers. An interlaced picture is whole
+// only after its last pass, so it is held whole (within the cap its header
+// was checked against).
+bool decode(memory_reader* reader, picture_read* out, error_state* state) {
     if (!chunks_fit(*reader, state)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
     if (!png) return failed_for_memory(state);
     png_infop info = png_create_info_struct(png);
+    uint8_t* volatile image = nullptr;
     png_bytep* volatile rows = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         std::free(rows);
+        std::free(image);
         png_destroy_read_struct(&png, &info, nullptr);
         return failed_for_memory(state);
     }
@@ -151,37 +167,48 @@ bool decode(memory_reader* reader, raw_png* out, error_state* state) {
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
-    int bit_depth = 0, colour_type = 0;
-    png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, nullptr, nullptr, nullptr);
-    out->header.width = width;
-    out->header.height = height;
-    out->header.bit_depth = static_cast<unsigned>(bit_depth);
-    out->header.colour_type = static_cast<png_colour_type>(colour_type);
-    if (!acceptable_header(out->header, state)) {
+    int bit_depth = 0, colour_type = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, &interlace, nullptr, nullptr);
+    decoded_png header;
+    header.width = width;
+    header.height = height;
+    header.bit_depth = static_cast<unsigned>(bit_depth);
+    header.colour_type = static_cast<png_colour_type>(colour_type);
+    read_colour_chunks(png, info, out);
+    if (!start_converter(*reader, header, out, state)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    read_colour_chunks(png, info, out);
     // 16-bit samples straight into numbers: libpng swaps their bytes on a
     // host that keeps the low byte first.
     if (bit_depth == 16 && std::endian::native == std::endian::little) png_set_swap(png);
-    png_set_interlace_handling(png);
+    const bool interlaced = interlace != PNG_INTERLACE_NONE;
+    if (interlaced) png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t row_bytes = png_get_rowbytes(png, info);
-    uint8_t* image = nullptr;
-    if (bit_depth == 16) {
-        out->wide_rows.assign(row_bytes / 2 * height, 0);
-        image = reinterpret_cast<uint8_t*>(out->wide_rows.data());
+    image = static_cast<uint8_t*>(std::malloc(interlaced ? row_bytes * height : row_bytes));
+    if (!image) png_error(png, "out of memory");
+    auto hand_over = [&](const uint8_t* row) {
+        if (bit_depth == 16)
+            out->converter->add_row(reinterpret_cast<const uint16_t*>(row));
+        else
+            out->converter->add_row(row);
+    };
+    if (interlaced) {
+        rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+        if (!rows) png_error(png, "out of memory");
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = image + size_t{y} * row_bytes;
+        png_read_image(png, rows);
+        for (png_uint_32 y = 0; y < height; ++y) hand_over(rows[y]);
     } else {
-        out->rows.assign(row_bytes * height, 0);
-        image = out->rows.data();
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, image, nullptr);
+            hand_over(image);
+        }
     }
-    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!rows) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = image + size_t{y} * row_bytes;
-    png_read_image(png, rows);
     png_read_end(png, nullptr);
     std::free(rows);
+    std::free(image);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -260,7 +287,8 @@ bool png_supported() {
     return true;
 }
 
-png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const rgb> target) {
+png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const rgb> target,
+                                uint64_t max_decoded_bytes) {
     png_conversion failed;
     if (!looks_like_png(bytes)) {
         failed.error = "not a PNG file";
@@ -268,12 +296,16 @@ png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const 
     }
     memory_reader reader{bytes.data(), bytes.size(), 0};
     error_state state;
-    raw_png raw;
-    if (!decode(&reader, &raw, &state)) {
+    picture_read read;
+    read.target = target;
+    read.max_decoded_bytes = max_decoded_bytes;
+    if (!decode(&reader, &read, &state)) {
+        // A refusal from the header keeps what the converter tells of it.
+        if (read.converter && !read.converter->refusal().empty()) return read.converter->finish();
         failed.error = state.message;
         return failed;
     }
-    return convert_png(raw.view(), target);
+    return read.converter->finish();
 }
 
 std::string read_png_palette(std::span<const uint8_t> bytes, std::vector<rgb>& entries) {

@@ -7,7 +7,7 @@ bool png_supported() {
     return false;
 }
 
-png_conversion read_png_picture(std::span<const uint8_t>, std::span<const rgb>) {
+png_conversion read_png_picture(std::span<const uint8_t>, std::span<const rgb>, uint64_t) {
     png_conversion failed;
     failed.error = NO_PNG_SUPPORT;
     return failed;

@@ -101,7 +101,7 @@ TEST(name, demo_of_a_modders_picture_and_name_is_what_the_tool_shows) {
         const decoded_png view = read_png_fixture(dir / "views" / ("view-" + std::to_string(v) + ".png"));
         EXPECT_EQ(view.pixels, fixture::expected_view(panorama, v)) << "view " << v;
         // Colour i of the fixture, through the game's 6-bit form.
-        EXPECT_EQ(view.palette[3 * 200 + 1], pictures::vga_to_8bit((255 - 200) >> 2));
+        EXPECT_EQ(view.palette[3 * 200 + 1], shown_8bit((255 - 200) >> 2));
     }
 
     r = run_kit({"demo", "--name", "TOO LONG NAME", (dir / "other").string()});

@@ -79,8 +79,7 @@ TEST(palette_commands, pack_keeps_a_palette_with_other_colours_unless_forced) {
     std::string jasc = "JASC-PAL\n0100\n256\n";
     const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c)
-            jasc += std::to_string(pictures::vga_to_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
+        for (int c = 0; c < 3; ++c) jasc += std::to_string(shown_8bit(six[3 * i + c])) + (c < 2 ? " " : "\n");
     write_file(dir / "WOOD.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
     r = run_kit({"pack", in, master});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -147,7 +146,39 @@ TEST(palette_commands, a_palette_png_shows_the_colours_the_game_would_show) {
     const decoded_png out = read_png_fixture(dir / "out.png");
     const std::vector<uint8_t> six = game_form_of_fixture(SHORT_PALETTE_ENTRIES);
     ASSERT_EQ(out.palette.size(), 768u);
-    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], pictures::vga_to_8bit(six[i])) << i;
+    for (size_t i = 0; i < 768; ++i) ASSERT_EQ(out.palette[i], shown_8bit(six[i])) << i;
+}
+
+// A FIFO given as the palette, written without end: read as far as its kind
+// allows, refused, and its writer let go.
+TEST(palette_commands, an_endless_fifo_as_the_palette_is_refused_after_its_bound) {
+    const struct {
+        const char* name;
+        const char* writer;  // shell commands writing into the FIFO p
+        const char* says;
+    } cases[] = {
+        {"JASC-PAL", "{ printf 'JASC-PAL\\n0100\\n1\\n1 2 3\\n'; yes ''; } > p",
+         "larger than 65536 bytes; a palette is 768 bytes (256 x red, green, blue) or a JASC-PAL text file "
+         "of "
+         "at most 256 colours"},
+        {"raw", "yes > p",
+         "larger than 768 bytes; a palette is 768 bytes (256 x red, green, blue) or a JASC-PAL text file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        write_png_fixture(dir / "in.png", png_kind::palette8, PANORAMA_WIDTH, BAND_END_ROW,
+                          below_short_palette);
+        // Under a time limit, so that a writer the kit never reads cannot stay.
+        const std::string script = std::string(c.writer) + "\n";
+        write_file(dir / "writer.sh", std::vector<uint8_t>(script.begin(), script.end()));
+        const run_result r = run_shell("mkfifo p && (timeout 20 sh writer.sh 2>/dev/null &) && " +
+                                           kit_line({"pack", "--palette", "p", "in.png", "M.sdm"}),
+                                       dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "stadium-kit: p: " + std::string(c.says) + "\n");
+        EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+    }
 }
 
 }  // namespace

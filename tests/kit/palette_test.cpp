@@ -58,10 +58,49 @@ TEST(palette, refuses_bad_files) {
         text("JASC-PAL\r\n0100\r\n1\r\n1 2\r\n"),
         text("JASC-PAL\r\n0100\r\n257\r\n"),
         text("JASC-PALX\r\n0100\r\n1\r\n1 2 3\r\n"),
+        text("JASC-PAL\r\n0100\r\n1\r\n1 2 3 4\r\n"),
     };
     for (const auto& file : bad) {
         pictures::palette p;
         EXPECT_NE(pictures::parse_palette(file, p), "") << std::string(file.begin(), file.end());
+    }
+}
+
+TEST(palette, a_jasc_file_holds_its_count_of_colours_and_no_more) {
+    std::string all = "JASC-PAL\n0100\n256\n";
+    for (unsigned i = 0; i < 256; ++i) all += std::to_string(i) + " " + std::to_string(255 - i) + " 7\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string error;
+        unsigned entries;
+    } cases[] = {
+        {"256 colours", all, "", 256},
+        {"blank lines after", "JASC-PAL\n0100\n1\n1 2 3\n\n \r\n\t\n", "", 1},
+        {"a colour too many", "JASC-PAL\n0100\n1\n1 2 3\n4 5 6\n",
+         "JASC-PAL file says 1 colours but holds more lines of colours", 0},
+        {"a colour after blank lines", "JASC-PAL\n0100\n1\n1 2 3\n\n\n4 5 6\n",
+         "JASC-PAL file says 1 colours but holds more lines of colours", 0},
+        {"a colour short", "JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n\n",
+         "JASC-PAL file says 3 colours but holds 2 lines of colours", 0},
+        {"257", "JASC-PAL\n0100\n257\n" + all.substr(18), "JASC-PAL colour count 257 is not 1 to 256", 0},
+        {"no count", "JASC-PAL\n0100\n", "JASC-PAL header is not \"JASC-PAL\", \"0100\" and a colour count",
+         0},
+        {"65,537 bytes", "JASC-PAL\n0100\n1\n1 2 3\n" + std::string(65537 - 22, '\n'),
+         "larger than 65536 bytes; a palette is 768 bytes (256 x red, green, blue) or a JASC-PAL text file "
+         "of at most 256 colours",
+         0},
+        {"65,536 bytes", "JASC-PAL\n0100\n1\n1 2 3\n" + std::string(65536 - 22, '\n'), "", 1},
+    };
+    for (const auto& c : cases) {
+        pictures::palette p;
+        unsigned entries = 0;
+        EXPECT_EQ(pictures::parse_palette(text(c.file), p, nullptr, &entries), c.error) << c.name;
+        EXPECT_EQ(entries, c.entries) << c.name;
+        if (c.entries == 256) {
+            EXPECT_EQ(p[0], (pictures::rgb{0, 255, 7}));
+            EXPECT_EQ(p[255], (pictures::rgb{255, 0, 7}));
+        }
     }
 }
 

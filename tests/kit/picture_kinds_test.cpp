@@ -46,9 +46,12 @@ unsigned rank_of(unsigned k) {
     return rank;
 }
 
-// What the game's palette keeps of an 8-bit value, and so what unpack shows.
+// What the game's palette keeps of an 8-bit value, and so what unpack shows:
+// its top six bits, scaled back so that 63 is 255. Worked out here, not by
+// the kit's own conversions, so that a fault in those cannot move the
+// expected palettes with it (picture_conversion checks them by value).
 uint8_t through_6bit(uint8_t v) {
-    return pictures::vga_to_8bit(pictures::to_6bit(v));
+    return shown_8bit(v >> 2);
 }
 
 struct kind {
@@ -184,22 +187,57 @@ png_picture three_regions(std::array<uint8_t, 3> a, std::array<uint8_t, 3> b, st
     return png;
 }
 
-TEST(picture_kinds, rgb_of_more_than_256_colours_is_refused_with_its_count) {
-    scratch_dir dir;
-    png_picture png{2, 8, false, WIDTH, ROWS, {}, {}, {}};
-    for (uint32_t y = 0; y < ROWS; ++y)
-        for (uint32_t x = 0; x < WIDTH; ++x) {
-            const unsigned k = (x + y * WIDTH) % 300;
+// An RGB picture of `colours` colours, all of them used: colour k is
+// (k % 256, k / 256, 7).
+png_picture rgb_of_colours(uint32_t width, uint32_t height, unsigned colours) {
+    png_picture png{2, 8, false, width, height, {}, {}, {}};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const unsigned k = (x + y * width) % colours;
             png.samples.insert(png.samples.end(), {uint16_t(k % 256), uint16_t(k / 256), 7});
         }
-    write_png_picture(dir / "many.png", png);
-    const run_result r = run_kit({"pack", (dir / "many.png").string(), (dir / "M.sdm").string()});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(line_count(r.err), 1u) << r.err;
-    EXPECT_NE(r.err.find("8-bit RGB picture of 300 colours"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("at most 256"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("give a palette"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+    return png;
+}
+
+// Every problem of a picture's shape in one message: its width, its height
+// and its colours are checked together.
+TEST(picture_kinds, every_problem_of_a_picture_is_told_in_one_message) {
+    const char* const many =
+        "8-bit RGB picture of 300 colours; a stadium picture has at most 256: reduce it "
+        "to 256 colours or fewer (for example, save it as a palette PNG), or map its "
+        "colours to a palette with --palette FILE";
+    const char* const wide = "1400 pixels wide; a panorama must be 1120 pixels wide";
+    const char* const short_ =
+        "300 rows high; a panorama needs at least 440 rows (the views reach down to "
+        "row 439)";
+    const struct {
+        const char* name;
+        uint32_t width, height;
+        unsigned colours;
+        std::string message;  // the whole line after "stadium-kit: PATH: "
+    } cases[] = {
+        {"too many colours", WIDTH, ROWS, 300, many},
+        {"too wide and too many colours", 1400, ROWS, 300, std::string(wide) + "; also " + many},
+        {"too wide, too short and too many colours", 1400, 300, 300,
+         std::string(wide) + "; also " + short_ + "; also " + many},
+        {"too short", WIDTH, 300, 40, short_},
+        {"too wide", 1400, ROWS, 256, wide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        write_png_picture(dir / "in.png", rgb_of_colours(c.width, c.height, c.colours));
+        for (const char* command : {"pack", "preview"}) {
+            const run_result r =
+                run_kit({command, (dir / "in.png").string(),
+                         (dir / (command == std::string("pack") ? "M.sdm" : "out")).string()});
+            EXPECT_EQ(r.exit_code, 1) << command;
+            EXPECT_EQ(r.err, "stadium-kit: " + (dir / "in.png").string() + ": " + c.message + "\n")
+                << command;
+        }
+        EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
 }
 
 // The palette every form of --palette gives: entries exact in 6 bits, so
@@ -210,9 +248,8 @@ constexpr uint8_t TARGET_6BIT[4][3] = {{2, 2, 2}, {0, 0, 0}, {5, 5, 5}, {6, 6, 5
 TEST(picture_kinds, pack_maps_to_a_palette_and_counts_what_changed) {
     scratch_dir dir;
     auto entry = [](unsigned i) {
-        return std::array<uint8_t, 3>{pictures::vga_to_8bit(TARGET_6BIT[i][0]),
-                                      pictures::vga_to_8bit(TARGET_6BIT[i][1]),
-                                      pictures::vga_to_8bit(TARGET_6BIT[i][2])};
+        return std::array<uint8_t, 3>{shown_8bit(TARGET_6BIT[i][0]), shown_8bit(TARGET_6BIT[i][1]),
+                                      shown_8bit(TARGET_6BIT[i][2])};
     };
     ASSERT_EQ(entry(0), (std::array<uint8_t, 3>{8, 8, 8}));
     ASSERT_EQ(entry(2), (std::array<uint8_t, 3>{20, 20, 20}));
@@ -265,9 +302,8 @@ TEST(picture_kinds, pack_says_how_many_palette_entries_the_6bit_form_changes) {
         for (uint32_t y = 0; y < ROWS; ++y)
             for (uint32_t x = 0; x < WIDTH; ++x) png.samples.push_back(uint16_t(pattern(x, y, 16)));
         for (unsigned i = 0; i < 16; ++i)
-            png.palette.insert(png.palette.end(),
-                               {uint8_t(pictures::vga_to_8bit(uint8_t(i * 3)) + (i < c.off ? 1 : 0)),
-                                pictures::vga_to_8bit(uint8_t(63 - i)), 0});
+            png.palette.insert(png.palette.end(), {uint8_t(shown_8bit(uint8_t(i * 3)) + (i < c.off ? 1 : 0)),
+                                                   shown_8bit(uint8_t(63 - i)), 0});
         write_png_picture(dir / "in.png", png);
         const run_result r = run_kit({"pack", "-f", (dir / "in.png").string(), (dir / "M.sdm").string()});
         ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -420,6 +456,262 @@ TEST(picture_kinds, the_conversion_reads_rows_as_any_decoder_gives_them) {
     EXPECT_EQ(out.picture.colours[0], (pictures::rgb{0, 0, 255}));
     EXPECT_EQ(out.picture.colours[1], (pictures::rgb{255, 0, 0}));
     EXPECT_EQ(out.palette_entries, 2u);
+}
+
+using pictures::png_colour_type;
+using pictures::rgb;
+
+pictures::decoded_png rgb_rows(uint32_t width, uint32_t height, const std::vector<uint8_t>& samples) {
+    pictures::decoded_png png;
+    png.width = width;
+    png.height = height;
+    png.bit_depth = 8;
+    png.colour_type = png_colour_type::rgb;
+    png.rows = samples;
+    return png;
+}
+
+// An RGB picture of n colours, one pixel each: colour k is
+// (255 - k % 256, k / 256, 9).
+std::vector<uint8_t> distinct_pixels(unsigned n) {
+    std::vector<uint8_t> samples;
+    for (unsigned k = 0; k < n; ++k)
+        samples.insert(samples.end(), {uint8_t(255 - k % 256), uint8_t(k / 256), 9});
+    return samples;
+}
+
+TEST(picture_conversion, an_rgb_picture_of_256_colours_is_taken_and_one_of_257_is_not) {
+    const struct {
+        unsigned colours;
+        const char* error;
+        uint32_t too_many;
+    } cases[] = {
+        {1, "", 0},
+        {255, "", 0},
+        {256, "", 0},
+        {257, "8-bit RGB picture of 257 colours; a stadium picture has at most 256", 257},
+        {700, "8-bit RGB picture of 700 colours; a stadium picture has at most 256", 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colours);
+        const std::vector<uint8_t> samples = distinct_pixels(c.colours);
+        const pictures::png_conversion out = pictures::convert_png(rgb_rows(c.colours, 1, samples));
+        EXPECT_EQ(out.too_many_colours, c.too_many);
+        if (*c.error != '\0') {
+            EXPECT_EQ(out.error.find(c.error), 0u) << out.error;
+            // The size stays told, for a message of every problem at once.
+            EXPECT_EQ(out.picture.width, c.colours);
+            EXPECT_EQ(out.picture.height, 1u);
+            continue;
+        }
+        ASSERT_EQ(out.error, "");
+        EXPECT_EQ(out.palette_entries, c.colours);
+        // Colours ascend by value: the last pixel's is the lowest.
+        for (unsigned k = 0; k < c.colours; ++k) {
+            const unsigned rank = c.colours - 1 - k;
+            EXPECT_EQ(out.picture.pixels[k], rank) << k;
+            EXPECT_EQ(out.picture.colours[rank], (rgb{uint8_t(255 - k), 0, 9})) << k;
+        }
+    }
+}
+
+// The palette to map to: a colour far along each channel alone, so that a
+// distance that drops or mistakes one channel picks another entry.
+const std::vector<rgb> CHANNELS = {{0, 0, 0}, {200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 200}};
+
+TEST(picture_conversion, each_pixel_goes_to_the_nearest_colour_by_all_three_channels) {
+    const struct {
+        rgb pixel;
+        uint8_t nearest;
+        uint32_t squared_distance;
+    } cases[] = {
+        {{190, 10, 10}, 1, 100 + 100 + 100},     // red alone
+        {{10, 190, 10}, 2, 300},                 // green alone
+        {{10, 10, 190}, 3, 300},                 // blue alone
+        {{180, 180, 30}, 4, 400 + 400 + 28900},  // nearer white than red or green
+        {{30, 30, 30}, 0, 2700},
+        {{100, 0, 0}, 0, 10000},  // as near black as red: the lower index
+        {{0, 100, 0}, 0, 10000},
+        {{0, 0, 101}, 3, 9801},
+        {{200, 0, 0}, 1, 0},
+    };
+    std::vector<uint8_t> samples;
+    for (const auto& c : cases) samples.insert(samples.end(), {c.pixel.r, c.pixel.g, c.pixel.b});
+    const uint32_t width = static_cast<uint32_t>(std::size(cases));
+    // Once a row of distinct colours, once each colour twice over (the cache).
+    for (uint32_t repeat : {1u, 2u}) {
+        std::vector<uint8_t> rows;
+        for (uint32_t r = 0; r < repeat; ++r) rows.insert(rows.end(), samples.begin(), samples.end());
+        const pictures::png_conversion out = pictures::convert_png(rgb_rows(width, repeat, rows), CHANNELS);
+        ASSERT_EQ(out.error, "");
+        for (uint32_t r = 0; r < repeat; ++r)
+            for (uint32_t x = 0; x < width; ++x)
+                EXPECT_EQ(out.picture.pixels[r * width + x], cases[x].nearest) << "pixel " << x;
+        EXPECT_EQ(out.changed_pixels, (width - 1) * repeat);
+        EXPECT_EQ(out.largest_squared_distance, 29700u);
+        EXPECT_EQ(out.palette_entries, 5u);
+        EXPECT_EQ(out.picture.colours[3], (rgb{0, 0, 200}));
+    }
+    // A palette picture's entries go the same way, each by its colour.
+    pictures::decoded_png png;
+    png.width = width;
+    png.height = 1;
+    png.colour_type = png_colour_type::palette;
+    std::vector<rgb> plte;
+    std::vector<uint8_t> indices;
+    for (uint32_t x = 0; x < width; ++x)
+        plte.push_back(cases[width - 1 - x].pixel), indices.push_back(uint8_t(width - 1 - x));
+    png.palette = plte;
+    png.rows = indices;
+    const pictures::png_conversion out = pictures::convert_png(png, CHANNELS);
+    ASSERT_EQ(out.error, "");
+    for (uint32_t x = 0; x < width; ++x) EXPECT_EQ(out.picture.pixels[x], cases[x].nearest) << "pixel " << x;
+    EXPECT_EQ(out.largest_squared_distance, 29700u);
+}
+
+// An index past PLTE is black, and black is mapped as any colour is.
+TEST(picture_conversion, a_palette_index_past_its_palette_is_mapped_as_black) {
+    pictures::decoded_png png;
+    png.width = 3;
+    png.height = 1;
+    png.colour_type = png_colour_type::palette;
+    const std::vector<rgb> plte = {{200, 200, 200}, {10, 10, 10}};
+    const std::vector<uint8_t> indices = {0, 1, 5};
+    png.palette = plte;
+    png.rows = indices;
+    const std::vector<rgb> target = {{250, 250, 250}, {5, 5, 5}};
+    const pictures::png_conversion out = pictures::convert_png(png, target);
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.picture.pixels, (std::vector<uint8_t>{0, 1, 1}));
+    EXPECT_EQ(out.changed_pixels, 3u);
+    EXPECT_EQ(out.largest_squared_distance, 7500u);
+}
+
+// tRNS names a colour of as many samples as a pixel has; one of another
+// count, as another decoder may give it, names none.
+TEST(picture_conversion, a_transparent_colour_of_the_wrong_sample_count_is_ignored) {
+    const std::vector<uint8_t> samples = {5, 6, 7, 5, 6, 8};
+    const struct {
+        std::vector<uint16_t> transparent;
+        uint64_t translucent;
+    } cases[] = {{{5, 6, 7}, 1}, {{5}, 0}, {{5, 6}, 0}, {{5, 6, 7, 0}, 0}, {{}, 0}};
+    for (const auto& c : cases) {
+        pictures::decoded_png png = rgb_rows(2, 1, samples);
+        png.transparent_colour = c.transparent;
+        const pictures::png_conversion out = pictures::convert_png(png);
+        ASSERT_EQ(out.error, "");
+        EXPECT_EQ(out.translucent_pixels, c.translucent) << c.transparent.size();
+    }
+}
+
+TEST(picture_conversion, the_game_keeps_the_top_six_bits_of_each_value) {
+    const struct {
+        uint8_t value, six_bit, shown;
+    } cases[] = {{0, 0, 0},      {3, 0, 0},      {4, 1, 4},      {8, 2, 8},      {128, 32, 130},
+                 {130, 32, 130}, {200, 50, 202}, {251, 62, 251}, {252, 63, 255}, {255, 63, 255}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pictures::to_6bit(c.value), c.six_bit) << int(c.value);
+        EXPECT_EQ(pictures::vga_to_8bit(c.six_bit), c.shown) << int(c.value);
+    }
+    const std::vector<uint8_t> bytes =
+        pictures::vga_palette_bytes(std::vector<rgb>{{255, 128, 3}, {4, 8, 200}});
+    ASSERT_EQ(bytes.size(), 768u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
+              (std::vector<uint8_t>{63, 32, 0, 1, 2, 50}));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 6, bytes.end(), [](uint8_t v) { return v == 0; }));
+}
+
+TEST(picture_kinds, compare_tells_palettes_apart_by_every_channel) {
+    scratch_dir dir;
+    // Entry 2 of four, one channel changed past its low two bits.
+    auto picture = [](unsigned channel, uint8_t value) {
+        png_picture png{3, 8, false, 4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {}, {}};
+        png.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+        if (channel < 3) png.palette[3 * 2 + channel] = value;
+        return png;
+    };
+    write_png_picture(dir / "a.png", picture(3, 0));
+    const std::string head = "size: 4 x 2, the same\nindices: the same\n";
+    const std::string differs = "palettes: 1 entry differs in the game's 6-bit form, the first entry 2\n";
+    const std::string low_bits =
+        "palettes: the same in the game's 6-bit form (1 entry differs only in the low 2 bits of a colour "
+        "value)\n";
+    const struct {
+        const char* name;
+        unsigned channel;
+        uint8_t value;
+        int exit_code;
+        std::string says;
+    } cases[] = {
+        {"red", 0, 120, 1, differs},
+        {"green", 1, 120, 1, differs},
+        {"blue", 2, 120, 1, differs},
+        {"red low bits", 0, 71, 0, low_bits},
+        {"green low bits", 1, 81, 0, low_bits},
+        {"blue low bits", 2, 91, 0, low_bits},
+        {"same", 3, 0, 0, "palettes: the same\n"},
+    };
+    for (const auto& c : cases) {
+        write_png_picture(dir / "b.png", picture(c.channel, c.value));
+        const run_result r = run_kit({"compare", (dir / "a.png").string(), (dir / "b.png").string()});
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.name << ": " << r.out << r.err;
+        EXPECT_EQ(r.out, head + c.says) << c.name;
+    }
+}
+
+// A palette PNG as --palette gives all its entries, however many.
+TEST(picture_kinds, pack_maps_to_every_entry_of_a_palette_png) {
+    scratch_dir dir;
+    auto colour = [](unsigned i) {
+        return std::array<uint8_t, 3>{uint8_t(i * 6), uint8_t(255 - i * 6), 100};
+    };
+    png_picture target{3, 8, false, 40, 1, {}, {}, {}};
+    for (unsigned i = 0; i < 40; ++i) {
+        target.samples.push_back(uint16_t(i));
+        const auto c = colour(i);
+        target.palette.insert(target.palette.end(), c.begin(), c.end());
+    }
+    write_png_picture(dir / "target.png", target);
+    write_png_picture(dir / "in.png", three_regions(colour(17), colour(33), colour(39)));
+    run_result r = run_kit({"pack", "--palette", (dir / "target.png").string(), (dir / "in.png").string(),
+                            (dir / "M.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("every pixel's colour is in the palette given"), std::string::npos) << r.err;
+    r = run_kit({"unpack", (dir / "M.sdm").string(), (dir / "out.png").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const decoded_png out = read_png_fixture(dir / "out.png");
+    for (auto [x, index] :
+         {std::pair{0u, 17}, {399u, 17}, {400u, 33}, {799u, 33}, {800u, 39}, {WIDTH - 1, 39}})
+        EXPECT_EQ(out.pixels[x], index) << "x " << x;
+    // Entry 39 as the game keeps it: 234 -> 58 -> 235, 21 -> 5 -> 20, 100 -> 25 -> 101.
+    EXPECT_EQ(std::vector<uint8_t>(out.palette.begin() + 3 * 39, out.palette.begin() + 3 * 40),
+              (std::vector<uint8_t>{235, 20, 101}));
+}
+
+TEST(picture_kinds, preview_maps_a_picture_to_the_palette_given_as_pack_does) {
+    scratch_dir dir;
+    write_png_picture(dir / "many.png", rgb_of_colours(WIDTH, ROWS, 300));
+    const std::string jasc = "JASC-PAL\n0100\n2\n0 0 0\n252 0 8\n";
+    write_file(dir / "game.pal", std::vector<uint8_t>(jasc.begin(), jasc.end()));
+    const std::string palette = (dir / "game.pal").string();
+    run_result r =
+        run_kit({"preview", "--palette", palette, (dir / "many.png").string(), (dir / "a").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = run_kit({"pack", "--palette", palette, (dir / "many.png").string(), (dir / "M.sdm").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    r = run_kit({"preview", "--palette", palette, (dir / "M.sdm").string(), (dir / "b").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (int v = 0; v < 7; ++v) {
+        const std::string name = "view-" + std::to_string(v) + ".png";
+        EXPECT_EQ(read_file(dir / "a" / name), read_file(dir / "b" / name)) << name;
+    }
+    // Colour k is (k % 256, k / 256, 7): red up to 125 is nearer black.
+    const decoded_png view = read_png_fixture(dir / "a" / "view-0.png");
+    EXPECT_EQ(std::vector<uint8_t>(view.palette.begin(), view.palette.begin() + 6),
+              (std::vector<uint8_t>{0, 0, 0, 252, 0, 8}));
+    EXPECT_TRUE(std::any_of(view.pixels.begin(), view.pixels.end(), [](uint8_t p) { return p == 0; }));
+    EXPECT_TRUE(std::any_of(view.pixels.begin(), view.pixels.end(), [](uint8_t p) { return p == 1; }));
+    EXPECT_TRUE(std::all_of(view.pixels.begin(), view.pixels.end(), [](uint8_t p) { return p < 2; }));
 }
 
 }  // namespace

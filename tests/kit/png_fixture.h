@@ -8,6 +8,13 @@
 
 namespace kit_test {
 
+// A 6-bit palette value as the kit shows it in 8 bits (63 is 255), worked
+// out here so that the fixtures' expected colours do not come from the
+// conversions they test.
+inline uint8_t shown_8bit(unsigned six_bit) {
+    return static_cast<uint8_t>((six_bit * 255 + 31) / 63);
+}
+
 // palette8_short has only SHORT_PALETTE_ENTRIES colours; the others have as
 // many as their depth allows.
 enum class png_kind { palette8, palette8_short, palette4, gray8, gray16, rgb8, gray_alpha8 };

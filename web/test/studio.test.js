@@ -313,7 +313,9 @@ describe('the studio page', () => {
       samples: (x, y) => [band(x, y, 256)], interlaced: true } },
     { name: 'RGB mapped to the palette of a second file', palette: 'game/stadiums/DEMO.pal',
       png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
+    // The kit names its option; the studio, which has none, says it in words.
     { name: 'RGB of more than 256 colours', refused: true,
+      studioSays: ['map its colours to a palette with --palette FILE', 'give a palette to map its colours to'],
       png: { depth: 8, colourType: COLOUR_TYPE.rgb, samples: (x, y) => rgbOf(band(x, y, 300)) } },
     { name: '4-bit grayscale', refused: true,
       png: { depth: 4, colourType: COLOUR_TYPE.gray, samples: (x, y) => [band(x, y, 16)] } },
@@ -336,7 +338,7 @@ describe('the studio page', () => {
         assert.equal(state, 'error');
         assert.equal(kitRun.lines.length, 1);
         if (picture.refused instanceof RegExp) assert.match(await errorText(), picture.refused);
-        else assert.equal(await errorText(), `pic${n}.png: ${kitRun.lines[0]}.`);
+        else assert.equal(await errorText(), `pic${n}.png: ${kitRun.lines[0].replace(...(picture.studioSays ?? ['', '']))}.`);
         return;
       }
       assert.equal(state, 'ready', await errorText());

@@ -30,6 +30,11 @@ void close_input(int fd);
 // a file longer than max_bytes is an error.
 std::string read_file(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out);
 
+// Reads from an open input until out holds max_bytes or the input ends,
+// appending to what out holds: a file can be read a part at a time, as far
+// as its first bytes say it may be. Returns an error text ("" on success).
+std::string read_up_to(int fd, size_t max_bytes, std::vector<uint8_t>& out);
+
 // Reads the first max_bytes of a file, or all of a shorter one.
 std::string read_file_start(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out);
 

@@ -22,6 +22,10 @@ inline constexpr const char* PALETTE_EXTENSION = ".pal";
 
 inline constexpr size_t RAW_PALETTE_BYTES = 768;
 
+// The largest palette file read: a JASC-PAL file of 256 colours written
+// out at length is a few kilobytes. Larger is refused before it is parsed.
+inline constexpr size_t MAX_PALETTE_FILE_BYTES = size_t{64} << 10;
+
 palette grayscale_palette();
 
 // 0-63 -> 0-255, with 63 -> 255.
@@ -40,9 +44,14 @@ const char* palette_kind_name(palette_kind kind);
 
 // Reads a palette file's contents. Returns an error text ("" on success).
 // entries gets the number of colours the file holds (256 for a raw file,
-// the count of a JASC-PAL file); out's entries after them are black.
+// the count of a JASC-PAL file); out's entries after them are black. More
+// than MAX_PALETTE_FILE_BYTES is refused unread; a JASC-PAL file is read a
+// line at a time, as far as its count of colours.
 std::string parse_palette(std::span<const uint8_t> bytes, palette& out, palette_kind* kind = nullptr,
                           unsigned* entries = nullptr);
+
+// The refusal of a palette file larger than MAX_PALETTE_FILE_BYTES.
+std::string palette_too_large_text();
 
 // A raw palette file of 6-bit values, the game's form: 768 bytes, entries
 // that colours lacks are 0.

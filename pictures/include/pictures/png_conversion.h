@@ -10,6 +10,7 @@
 
 #include "pictures/indexed_picture.h"
 #include "pictures/palette.h"
+#include "pictures/picture_limits.h"
 
 namespace pictures {
 
@@ -47,9 +48,19 @@ struct decoded_png {
 };
 
 // What became of a PNG. On failure error says what was found and what to
-// do, and the rest is empty.
+// do, and the rest is empty, but for the picture's width and height once
+// its header was taken, and too_many_colours: so that a caller can tell a
+// picture's every problem of shape at once.
 struct png_conversion {
     std::string error;
+    // The distinct colours of an RGB picture refused for having more than
+    // 256, counted in full; 0 otherwise.
+    uint32_t too_many_colours = 0;
+    // The bytes of samples the header's rows hold (png_decoded_bytes), also
+    // when the header is refused.
+    uint64_t decoded_bytes = 0;
+    // "8-bit RGB": the picture's kind (png_kind_name), once its header was taken.
+    std::string kind;
     indexed_picture picture;
     // The entries of picture.colours that the picture (or the palette it
     // was mapped to) defines: PLTE's count, the colours of an RGB picture,
@@ -93,12 +104,73 @@ struct png_conversion {
 // and rows shorter than the header says.
 png_conversion convert_png(const decoded_png& png, std::span<const rgb> target = {});
 
+// The same, a row at a time as a decoder delivers them: only the indices
+// (one byte a pixel) are kept, never the rows. Give it the header's facts
+// and the PLTE and tRNS chunks (the rows of png are not read), then each row
+// in turn, then finish.
+class png_row_converter {
+  public:
+    // reserve_pixels: how many indices to take memory for at once, at most
+    // the picture's (a decoder that knows the file ends sooner asks less).
+    png_row_converter(const decoded_png& png, std::span<const rgb> target, uint64_t reserve_pixels,
+                      uint64_t max_decoded_bytes = MAX_DECODED_PICTURE_BYTES);
+    // What png_header_problem says of the header, "" when it is taken; then
+    // no row may be given.
+    const std::string& refusal() const { return out_.error; }
+    // The next row: its bytes as the file holds them once unfiltered
+    // (bit_depth <= 8), or its samples as numbers (bit_depth 16).
+    void add_row(const uint8_t* row);
+    void add_row(const uint16_t* row);
+    png_conversion finish();
+
+  private:
+    uint16_t sample(uint32_t x, unsigned s) const;
+    rgb colour(uint32_t x) const;
+    bool translucent(uint32_t x) const;
+    uint8_t nearest(const rgb& c);
+    void convert_row();
+    void count_colour(uint32_t key);
+
+    png_conversion out_;
+    decoded_png facts_;
+    unsigned samples_ = 1;
+    std::vector<rgb> plte_;
+    std::vector<uint8_t> plte_alpha_;
+    std::vector<uint16_t> transparent_;
+    std::vector<rgb> target_;
+    uint32_t rows_ = 0;
+    const uint8_t* row_ = nullptr;
+    const uint16_t* wide_row_ = nullptr;
+    // RGB without a palette to map to: which colours were seen (a bit for
+    // each of 2^24), their count, and the first 256 in the order met, the
+    // pixels holding their place in it until finish sorts them.
+    std::vector<uint64_t> seen_;
+    uint32_t count_ = 0;
+    std::vector<uint32_t> met_;
+    uint32_t last_key_ = 0xFFFFFFFF;
+    uint8_t last_place_ = 0;
+    // With a palette to map to: the nearest entry of each PLTE index, or a
+    // cache of the colours met (direct-mapped, so that it stays small).
+    std::vector<uint8_t> plte_nearest_;
+    std::vector<uint64_t> nearest_cache_;
+};
+
+// The bytes of samples a picture of this header decodes to: its rows'
+// bytes (each starting on a new byte) times its rows.
+uint64_t png_decoded_bytes(uint32_t width, uint32_t height, unsigned bit_depth, png_colour_type colour_type);
+
 // What is wrong with a PNG of this header for convert_png, "" when nothing
 // is: a kind it does not take, or a size beyond the caps
-// (pictures/picture_limits.h). A decoder may ask this before it takes
-// memory for the pixels.
+// (pictures/picture_limits.h; max_decoded_bytes for the samples). A decoder
+// may ask this before it takes memory for the pixels.
 std::string png_header_problem(uint32_t width, uint32_t height, unsigned bit_depth,
-                               png_colour_type colour_type);
+                               png_colour_type colour_type,
+                               uint64_t max_decoded_bytes = MAX_DECODED_PICTURE_BYTES);
+
+// The refusal of an RGB picture of more than 256 colours; way_to_map says
+// how to give a palette to map to, where the caller has one.
+std::string too_many_colours_problem(const std::string& kind, uint32_t count,
+                                     const std::string& way_to_map = "give a palette to map its colours to");
 
 // "8-bit palette", "16-bit RGB with alpha": a PNG's kind as messages name it.
 std::string png_kind_name(unsigned bit_depth, png_colour_type colour_type);

@@ -32,8 +32,13 @@ std::string describe_png(std::span<const uint8_t> bytes);
 const char* png_colour_type_name(int colour_type);
 
 // Decodes a PNG and converts it by the rules of convert_png, mapped to
-// target when that is given.
-png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const rgb> target = {});
+// target when that is given, a row at a time (png_row_converter): it costs
+// the picture's indices and a few rows, an interlaced picture its decoded
+// size besides. Refused from its header: what png_header_problem refuses,
+// with max_decoded_bytes as the cap, and a picture whose pixel data is too
+// short to unpack to the rows the header claims.
+png_conversion read_png_picture(std::span<const uint8_t> bytes, std::span<const rgb> target = {},
+                                uint64_t max_decoded_bytes = MAX_DECODED_PICTURE_BYTES);
 
 // The palette (PLTE) of a palette PNG of any bit depth, as many entries as
 // it holds; the pixels are not read. Returns an error text ("" on success)
