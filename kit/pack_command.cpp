@@ -110,11 +110,26 @@ int pack_command(arguments args) {
     packed::result packed_master = pictures::pack_master(picture.pixels);
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
-    if (std::string error = write_whole_file(master_path, packed_master.bytes); !error.empty())
+    // Both files or neither: both are opened and written out before either
+    // is put in place, so that a palette that cannot be written (a
+    // directory in its place, a FIFO no process reads, a link into a missing
+    // directory) leaves no master file without it.
+    output_file master_out, palette_out;
+    if (std::string error = master_out.open(master_path); !error.empty())
         return fail(shown_path(master_path), error);
     if (plan == palette_plan::write)
-        if (std::string error = write_whole_file(palette_path.string(), picture.game_palette); !error.empty())
+        if (std::string error = palette_out.open(palette_path.string()); !error.empty())
             return fail(palette_path.string(), error);
+    if (!master_out.write(packed_master.bytes))
+        return fail(shown_path(master_path), "cannot write: " + master_out.error_text());
+    if (std::string error = master_out.finish(); !error.empty()) return fail(shown_path(master_path), error);
+    if (plan == palette_plan::write) {
+        if (!palette_out.write(picture.game_palette))
+            return fail(palette_path.string(), "cannot write: " + palette_out.error_text());
+        if (std::string error = palette_out.commit(); !error.empty())
+            return fail(palette_path.string(), error);
+    }
+    if (std::string error = master_out.commit(); !error.empty()) return fail(shown_path(master_path), error);
 
     // Warnings are said even with -q: what they name is lost or will fail.
     for (const std::string& line : picture.warnings) warn(picture_path, line);

@@ -227,7 +227,8 @@ bool output_file::write_through(std::span<const uint8_t> bytes) {
     return true;
 }
 
-std::string output_file::commit() {
+std::string output_file::finish() {
+    if (finished_) return "";
     if (fd_ < 0) return error_ != 0 ? "cannot write: " + describe_errno(error_) : "not open";
     if (error_ == 0) flush();
     if (error_ != 0) return "cannot write: " + describe_errno(error_);
@@ -241,6 +242,12 @@ std::string output_file::commit() {
             return "cannot write: " + describe_errno(error_);
         }
     }
+    finished_ = true;
+    return "";
+}
+
+std::string output_file::commit() {
+    if (std::string error = finish(); !error.empty()) return error;
     if (!temporary_.empty()) {
         if (!replace_file(temporary_.c_str(), target_.c_str())) {
             int e = errno;

@@ -73,7 +73,12 @@ class output_file {
     bool failed() const { return error_ != 0; }
     std::string error_text() const { return describe_errno(error_); }
 
-    // Makes the output final. Returns an error text ("" on success).
+    // Writes out what is gathered and closes the file, so that every
+    // failure of writing it has shown; only the rename into place is left
+    // to commit(). Returns an error text ("" on success).
+    std::string finish();
+    // Makes the output final (after finish(), when not called yet).
+    // Returns an error text ("" on success).
     std::string commit();
     // Removes the temporary file; the target stays as it was.
     void discard();
@@ -85,6 +90,7 @@ class output_file {
     int fd_ = -1;
     bool owns_fd_ = false;
     bool committed_ = false;
+    bool finished_ = false;
     int error_ = 0;
     std::string target_;
     std::string temporary_;             // empty when written directly
