@@ -192,6 +192,21 @@ TEST(output_rules, name_takes_a_game_state_file_of_its_size_and_no_more) {
     }
 }
 
+// The name is read from as much of game.tmp as the tool reads: a longer
+// file still shows it.
+TEST(output_rules, name_shows_the_name_of_a_longer_game_state_file) {
+    for (const size_t size : {size_t{7446}, size_t{7447}, size_t{70000}}) {
+        SCOPED_TRACE(size);
+        scratch_dir dir;
+        fs::create_directories(dir / "game" / "stadiums");
+        write_file(dir / "game" / "game.tmp", fixture::game_state("WOOD", size));
+        write_file(dir / "game" / "stadiums" / "WOOD.sdm", OLD);
+        const run_result r = run_kit({"name", (dir / "game").string()});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find("stadium name  WOOD\n"), std::string::npos) << r.out;
+    }
+}
+
 // The line name prints on success: the new name, the old one as it stood
 // (quoted when it is no portable name), and a note when the new name has
 // no master file yet, found whatever its case; -q prints nothing.
