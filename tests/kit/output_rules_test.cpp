@@ -83,11 +83,28 @@ TEST(output_rules, a_read_fifo_needs_no_force) {
     const std::vector<uint8_t> data = sample_bytes(20000, 12);
     write_file(dir / "in", data);
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // The reader is there before the kit opens the FIFO, and a writer of
+    // the test's own keeps it from seeing the end before the kit has
+    // written (or, refusing, never opened it).
+    const int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int keeper = open((dir / "fifo").c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
+    ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
     std::vector<uint8_t> got;
-    std::thread reading([&] { got = read_file(dir / "fifo"); });
+    std::thread reading([&] {
+        uint8_t block[4096];
+        for (ssize_t n; (n = read(reader, block, sizeof block)) != 0;)
+            if (n > 0)
+                got.insert(got.end(), block, block + n);
+            else if (errno != EINTR)
+                break;
+    });
     const run_result r =
         run_limited(kit_line({"compress", "-q", (dir / "in").string(), (dir / "fifo").string()}));
+    close(keeper);
     reading.join();
+    close(reader);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(got, packed::compress_bytes(data).bytes);
 }
