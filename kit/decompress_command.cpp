@@ -5,7 +5,9 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/progress.h"
 #include "kit/stream_ends.h"
+#include "kit_io/host_io.h"
 #include "packed_stream.hpp"
 
 namespace kit {
@@ -37,8 +39,13 @@ int decompress_command(arguments args) {
     stream_ends ends;
     // Unpacked bytes may be text, so a terminal is allowed as in gzip -d.
     if (int rc = ends.open(input_path, output_path, cl.force(), false); rc >= 0) return rc;
+    progress_line progress(!cl.quiet(), input_path == "-" ? "standard input" : input_path,
+                           regular_file_size(ends.reader.fd));
+    ends.reader.told = &progress_line::told;
+    ends.reader.told_context = &progress;
     auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
     packed::status st = packed::decompress(ends.reader.source(), ends.writer.sink(), work.get());
+    progress.clear();
     ends.close();
 
     std::string error;

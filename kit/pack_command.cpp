@@ -9,6 +9,7 @@
 #include "kit/game_directory.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_picture.h"
+#include "kit/progress.h"
 #include "kit/view_sizes.h"
 #include "kit_io/file_io.h"
 #include "kit_io/output_guard.h"
@@ -69,6 +70,9 @@ int pack_command(arguments args) {
     if (target_path && cl.flag(NO_PALETTE_OPTION))
         return usage_error(USAGE, "--palette and --no-palette cannot both be given");
     if (int rc = refuse_input_as_output(picture_path, master_path); rc >= 0) return rc;
+    // The picture's pixels packed, of all of them: the long part of a large
+    // picture's run.
+    progress_line progress(!cl.quiet(), picture_path, 0);
     std::vector<pictures::rgb> target;
     if (target_path)
         if (std::string error = load_palette_entries(*target_path, target); !error.empty())
@@ -107,7 +111,9 @@ int pack_command(arguments args) {
         }
     }
 
-    packed::result packed_master = pictures::pack_master(picture.pixels);
+    progress.set_total(picture.pixels.size());
+    packed::result packed_master = pictures::pack_master(picture.pixels, {&progress_line::told, &progress});
+    progress.clear();
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
     // Both files or neither: both are opened and written out before either

@@ -292,6 +292,10 @@ uint16_t fd_reader::read(void* context, uint8_t* buffer, uint16_t* count) {
             if (n > 0) self->end = static_cast<std::size_t>(n);
             break;
         }
+        if (self->end != 0) {
+            self->taken += self->end;
+            if (self->told) self->told(self->told_context, self->taken);
+        }
     }
     // A short block (a pipe hands over little at a time) is served as it
     // is: only 0 ends the input.

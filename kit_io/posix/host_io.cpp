@@ -145,6 +145,11 @@ bool is_terminal(int fd) {
     return isatty(fd) != 0;
 }
 
+unsigned long long regular_file_size(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+
 namespace {
 
 file_identity identity_of(int status, const struct stat& st) {

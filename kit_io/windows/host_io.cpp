@@ -68,6 +68,16 @@ bool is_terminal(int fd) {
     return _isatty(fd) != 0;
 }
 
+unsigned long long regular_file_size(int fd) {
+    // The C runtime's stat holds 32 bits of size; this takes 64.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    LARGE_INTEGER size;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(handle, &size))
+        return 0;
+    return static_cast<unsigned long long>(size.QuadPart);
+}
+
 namespace {
 
 // The C runtime's stat gives every file the inode number 0: the volume's

@@ -108,6 +108,10 @@ struct fd_reader {
     int fd = -1;
     int error = 0;       // errno of a failed read; the library then sees the end of input
     uint64_t bytes = 0;  // handed to the library
+    // Told the bytes read so far after each block, for a progress line.
+    void (*told)(void* context, uint64_t done) = nullptr;
+    void* told_context = nullptr;
+    uint64_t taken = 0;  // read from fd
     // Read ahead in blocks of IO_BLOCK_BYTES; [next, end) not handed over yet.
     std::unique_ptr<uint8_t[]> block;
     std::size_t next = 0;

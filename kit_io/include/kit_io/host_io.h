@@ -51,6 +51,10 @@ bool replace_file(const char* from, const char* to);
 
 bool is_terminal(int fd);
 
+// The size of the regular file a descriptor is open on; 0 for anything else
+// (a pipe, a terminal), whose size is not known beforehand.
+unsigned long long regular_file_size(int fd);
+
 // What tells two names of one file apart: its device and its number there
 // (inode, or the file index).
 struct file_identity {
