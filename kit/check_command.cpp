@@ -74,7 +74,7 @@ int check_command(arguments args) {
     const bool directory = fs::is_directory(given, ec);
     const bool stadium_found = !directory || show_stadium(given);
     auto path = resolve_view_file(given);
-    if (!path) return fail(given.string(), "no stadiums/stadium.cpd in this directory");
+    if (!path) return fail(given.string(), no_view_file_text());
 
     // Read as much as the largest picture so that a PNG can be recognised.
     std::vector<uint8_t> file;

@@ -36,18 +36,33 @@ std::span<const command> kit_commands() {
 }
 
 std::string commands_block() {
+    // Appended piece by piece: g++ 12 at -O3 takes "  " + name for an
+    // overlapping copy (-Wrestrict).
     std::string block;
-    const std::string indent(SUMMARY_COLUMN, ' ');
     for (const command& c : COMMANDS) {
-        std::string head = "  " + std::string(c.name);
-        if (!c.synopsis.empty()) head += " " + std::string(c.synopsis);
+        std::string head = "  ";
+        head.append(c.name);
+        if (!c.synopsis.empty()) {
+            head += ' ';
+            head.append(c.synopsis);
+        }
+        block.append(head);
         // At least two spaces between the synopsis and the summary.
-        block += head.size() + 2 <= SUMMARY_COLUMN ? head + std::string(SUMMARY_COLUMN - head.size(), ' ')
-                                                   : head + "\n" + indent;
+        if (head.size() + 2 <= SUMMARY_COLUMN) {
+            block.append(SUMMARY_COLUMN - head.size(), ' ');
+        } else {
+            block += '\n';
+            block.append(SUMMARY_COLUMN, ' ');
+        }
         std::string_view summary = c.summary;
-        for (size_t end; (end = summary.find('\n')) != std::string_view::npos; summary.remove_prefix(end + 1))
-            block += std::string(summary.substr(0, end)) + "\n" + indent;
-        block += std::string(summary) + "\n";
+        for (size_t end; (end = summary.find('\n')) != std::string_view::npos;
+             summary.remove_prefix(end + 1)) {
+            block.append(summary.substr(0, end));
+            block += '\n';
+            block.append(SUMMARY_COLUMN, ' ');
+        }
+        block.append(summary);
+        block += '\n';
     }
     return block;
 }
