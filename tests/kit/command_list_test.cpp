@@ -10,6 +10,7 @@
 
 #include "kit/command_table.h"
 #include "kit_test_support.h"
+#include "pictures/palette.h"
 
 namespace kit_test {
 namespace {
@@ -114,6 +115,57 @@ TEST(command_list, the_docs_name_the_commands_of_the_table) {
         if (!d.list_headings.empty()) {
             EXPECT_EQ(documented_commands(path, d.list_headings), table);
         }
+    }
+}
+
+// Runs of spaces and line ends as one space, so that a wrapped text reads
+// as one line.
+std::string collapsed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space || (!out.empty() && out.back() != ' ')) out += space ? ' ' : c;
+    }
+    return out;
+}
+
+std::string document_paragraph(const fs::path& document, const std::string& containing) {
+    std::ifstream in(document);
+    std::string paragraph;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            paragraph += line + "\n";
+            continue;
+        }
+        if (paragraph.find(containing) != std::string::npos) return paragraph;
+        paragraph.clear();
+    }
+    return paragraph.find(containing) != std::string::npos ? paragraph : "";
+}
+
+// Every text that says what a --palette takes names each kind of palette
+// file of the one list: the usage, each command that takes the option
+// (those whose synopsis has it), and the docs' paragraphs on it.
+TEST(command_list, every_text_on_palette_files_names_each_kind) {
+    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+    texts.emplace_back("--help", run_kit({"--help"}).out);
+    size_t commands = 0;
+    for (const kit::command& c : kit::kit_commands()) {
+        if (c.synopsis.find("--palette FILE") == std::string_view::npos) continue;
+        ++commands;
+        texts.emplace_back(std::string(c.name) + " --help", run_kit({std::string(c.name), "--help"}).out);
+    }
+    EXPECT_EQ(commands, 4u) << "pack, unpack, views, preview";
+    const char* source = std::getenv("SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "ctest sets SOURCE_DIR";
+    for (const char* start : {"`--palette FILE` maps", "take `--palette FILE`:"})
+        texts.emplace_back(std::string("docs/kit.md: ") + start,
+                           document_paragraph(fs::path(source) / "docs/kit.md", start));
+    for (const auto& [where, text] : texts) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(text.empty());
+        for (const char* kind : pictures::PALETTE_FILE_KINDS)
+            EXPECT_NE(collapsed(text).find(kind), std::string::npos) << kind << " in:\n" << text;
     }
 }
 
