@@ -45,7 +45,8 @@ const std::string& usage() {
         "\n"
         "\n"
         "  -f, --force               replace an existing OUTPUT; write to a terminal\n"
-        "  -q, --quiet               no line on standard error on success\n"
+        "  -q, --quiet               no line on standard error on success, and no\n"
+        "                            progress line on a terminal\n"
         "\n"
         "OUTPUT appears only when the stream is complete.\n";
     return text;

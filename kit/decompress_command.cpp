@@ -24,7 +24,8 @@ constexpr std::string_view USAGE =
     "packed stream at all (a bad header) writes nothing.\n"
     "\n"
     "  -f, --force   replace an existing OUTPUT\n"
-    "  -q, --quiet   no line on standard error on success\n";
+    "  -q, --quiet   no line on standard error on success, and no progress line\n"
+    "                on a terminal\n";
 
 constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 

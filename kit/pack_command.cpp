@@ -49,7 +49,8 @@ constexpr std::string_view USAGE =
     "  --no-palette    write only the master file\n"
     "  -f, --force     replace an existing MASTER.sdm, and a NAME.pal that holds\n"
     "                  other colours\n"
-    "  -q, --quiet     no line on standard error on success (warnings stay)\n";
+    "  -q, --quiet     no line on standard error on success (warnings stay), and\n"
+    "                  no progress line on a terminal\n";
 
 constexpr std::string_view NO_PALETTE_OPTION = "--no-palette";
 constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};

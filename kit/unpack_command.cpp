@@ -34,7 +34,8 @@ constexpr std::string_view USAGE =
     "                   beside MASTER.sdm with the same name, else grayscale.\n"
     "                   Only the colours shown change, never the indices.\n"
     "  -f, --force      replace an existing PICTURE.png; write to a terminal\n"
-    "  -q, --quiet      no line on standard error on success\n";
+    "  -q, --quiet      no line on standard error on success, and no progress\n"
+    "                   line on a terminal\n";
 
 constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
 constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
