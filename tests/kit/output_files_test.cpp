@@ -181,6 +181,9 @@ TEST(output_files, the_input_is_never_the_output_however_either_is_spelled) {
     fs::create_symlink("in", f.dir / "link");
     fs::create_symlink("/proc/self/fd/1", f.dir / "stdout");
     fs::create_symlink("/proc/self/fd/0", f.dir / "stdin");
+    // Read and written at once, a FIFO would hold the kit in its open.
+    ASSERT_EQ(mkfifo((f.dir / "fifo").c_str(), 0600), 0);
+    const std::string fifo = (f.dir / "fifo").string();
     const std::string input = (f.dir / "in").string();
     const std::string link = (f.dir / "link").string();
     const std::string out_link = (f.dir / "stdout").string();
@@ -205,6 +208,7 @@ TEST(output_files, the_input_is_never_the_output_however_either_is_spelled) {
         kit_line({"decompress", "-", "-"}) + from + onto,
         kit_line({"decompress", "-", "/dev/fd/1"}) + from + onto,
         kit_line({"decompress", "-f", link, input}),
+        kit_line({"compress", "-f", fifo, fifo}),
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
@@ -218,7 +222,7 @@ TEST(output_files, the_input_is_never_the_output_however_either_is_spelled) {
     }
     EXPECT_TRUE(is_link_to(f.dir / "link", "in"));
     EXPECT_EQ(fixture::entry_names(f.dir.path()),
-              (std::vector<std::string>{"in", "in.pk", "link", "stdin", "stdout"}));
+              (std::vector<std::string>{"fifo", "in", "in.pk", "link", "stdin", "stdout"}));
 }
 
 // The same file as input and output only counts when it holds data: a
