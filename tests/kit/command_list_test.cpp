@@ -97,6 +97,7 @@ TEST(command_list, the_docs_name_the_commands_of_the_table) {
     };
     const document_case documents[] = {
         {"docs/kit.md", {"## Making and inspecting stadiums", "## Packing any file"}, true},
+        {"README.md", {}, true},
         {"docs/modding.md", {}, false},
     };
     const char* source = std::getenv("SOURCE_DIR");
