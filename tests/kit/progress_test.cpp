@@ -43,9 +43,10 @@ struct terminal_run {
 
 terminal_run on_terminal(const std::string& line) {
     terminal_run t;
-    t.raw = run_shell("script -qec " + quote(line) + " /dev/null").out;
-    // The terminal ends each line with CR LF.
-    for (size_t at; (at = t.raw.find("\r\n")) != std::string::npos;) t.raw.replace(at, 2, "\n");
+    const std::string raw = run_shell("script -qec " + quote(line) + " /dev/null").out;
+    // The terminal ends each line with CR LF: taken as LF.
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') t.raw += raw[i];
     static const std::regex PROGRESS("stadium-kit: .*: [0-9,]+ of 80,000,000 bytes, [0-9]+% *");
     std::string piece;
     for (const char c : t.raw) {
