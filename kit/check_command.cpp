@@ -27,12 +27,12 @@ constexpr std::string_view USAGE =
     "\n"
     "Verifies a stadium view file: its length against the size trailer, and that\n"
     "each of the seven chunks is one complete packed stream of exactly 64,000\n"
-    "bytes with nothing after it. Prints a table of the chunks when the file is\n"
-    "sound, each view's packed size also as a share of the 65,535 bytes a view\n"
-    "may take (as preview shows it); otherwise names the first fault and exits\n"
-    "with status 1. Given another kind of file (a PNG picture, a stadium master\n"
-    "file, a palette, the game state file), says what it is and which command\n"
-    "reads it, and exits with status 1.\n"
+    "bytes with nothing after it. When it is, prints \"VIEWFILE.cpd: ok, N bytes\"\n"
+    "and a table of the chunks, each view's packed size also as a share of the\n"
+    "65,535 bytes a view may take (as preview shows it); otherwise names the\n"
+    "first fault and exits with status 1. Given another kind of file (a PNG\n"
+    "picture, a stadium master file, a palette, the game state file), says what\n"
+    "it is and which command reads it, and exits with status 1.\n"
     "\n"
     "Given a game directory, first shows the stadium that its game.tmp selects\n"
     "and the master file and palette found for it (exit status 1 when there is\n"
@@ -74,7 +74,7 @@ int check_command(arguments args) {
     const bool directory = fs::is_directory(given, ec);
     const bool stadium_found = !directory || show_stadium(given);
     auto path = resolve_view_file(given);
-    if (!path) return fail(given.string(), "no stadiums/stadium.cpd in this directory");
+    if (!path) return fail(given.string(), no_view_file_text());
 
     // Read as much as the largest picture so that a PNG can be recognised.
     std::vector<uint8_t> file;
@@ -89,7 +89,7 @@ int check_command(arguments args) {
     pictures::view_file_report report = pictures::check_view_file(file, false);
     if (!report.fault.empty()) return fail(path->string(), report.fault);
 
-    std::printf("%s: sound, %s bytes\n\n", path->string().c_str(), with_commas(file.size()).c_str());
+    std::printf("%s: ok, %s bytes\n\n", path->string().c_str(), with_commas(file.size()).c_str());
     print_table(report);
     if (int rc = finish_standard_output(); rc >= 0) return rc;
     return stadium_found ? EXIT_SUCCESS_CODE : EXIT_FAILURE_CODE;

@@ -8,7 +8,9 @@
 #include "kit/cli.h"
 #include "kit/commands.h"
 #include "kit/dictionary_sizes.h"
+#include "kit/progress.h"
 #include "kit/stream_ends.h"
+#include "kit_io/host_io.h"
 #include "packed_stream.hpp"
 #include "stadium_files/game_packing.h"
 
@@ -43,7 +45,8 @@ const std::string& usage() {
         "\n"
         "\n"
         "  -f, --force               replace an existing OUTPUT; write to a terminal\n"
-        "  -q, --quiet               no line on standard error on success\n"
+        "  -q, --quiet               no line on standard error on success, and no\n"
+        "                            progress line on a terminal\n"
         "\n"
         "OUTPUT appears only when the stream is complete.\n";
     return text;
@@ -92,9 +95,14 @@ int compress_command(arguments args) {
     const std::string& output_path = cl.positional[1];
     stream_ends ends;
     if (int rc = ends.open(input_path, output_path, cl.force(), true); rc >= 0) return rc;
+    progress_line progress(!cl.quiet(), input_path == "-" ? "standard input" : input_path,
+                           regular_file_size(ends.reader.fd));
+    ends.reader.told = &progress_line::told;
+    ends.reader.told_context = &progress;
     auto work = std::make_unique<uint8_t[]>(packed::COMPRESS_WORK_BYTES);
     packed::status st =
         packed::compress(ends.reader.source(), ends.writer.sink(), work.get(), mode, dictionary, level);
+    progress.clear();
     ends.close();
 
     std::string error;

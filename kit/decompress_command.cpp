@@ -5,7 +5,9 @@
 
 #include "kit/cli.h"
 #include "kit/commands.h"
+#include "kit/progress.h"
 #include "kit/stream_ends.h"
+#include "kit_io/host_io.h"
 #include "packed_stream.hpp"
 
 namespace kit {
@@ -22,7 +24,8 @@ constexpr std::string_view USAGE =
     "packed stream at all (a bad header) writes nothing.\n"
     "\n"
     "  -f, --force   replace an existing OUTPUT\n"
-    "  -q, --quiet   no line on standard error on success\n";
+    "  -q, --quiet   no line on standard error on success, and no progress line\n"
+    "                on a terminal\n";
 
 constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
 
@@ -37,8 +40,13 @@ int decompress_command(arguments args) {
     stream_ends ends;
     // Unpacked bytes may be text, so a terminal is allowed as in gzip -d.
     if (int rc = ends.open(input_path, output_path, cl.force(), false); rc >= 0) return rc;
+    progress_line progress(!cl.quiet(), input_path == "-" ? "standard input" : input_path,
+                           regular_file_size(ends.reader.fd));
+    ends.reader.told = &progress_line::told;
+    ends.reader.told_context = &progress;
     auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
     packed::status st = packed::decompress(ends.reader.source(), ends.writer.sink(), work.get());
+    progress.clear();
     ends.close();
 
     std::string error;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/cli.h"
+#include "kit/command_table.h"
 #include "kit/commands.h"
 #include "kit/dictionary_sizes.h"
 #include "kit/version.h"
@@ -23,33 +24,15 @@ constexpr std::string_view USAGE =
     "The modders' kit for stadium-prep's files: from a picture to the game and back.\n"
     "\n"
     "Commands:\n"
-    "  demo [-f] [-q] [--picture PICTURE.png] [--name NAME] DIR\n"
-    "                                      make a complete demo game directory\n"
-    "  pack [-f] [-q] [--palette FILE | --no-palette] PICTURE.png MASTER.sdm\n"
-    "                                      picture -> stadium master file\n"
-    "  unpack [-f] [-q] [--palette FILE] MASTER.sdm PICTURE.png\n"
-    "                                      stadium master file -> picture\n"
-    "  views [-f] [-q] [--palette FILE] VIEWFILE.cpd|GAMEDIR OUTDIR\n"
-    "                                      the seven views as PNG, and a contact sheet\n"
-    "  preview [-f] [-q] [--palette FILE] PICTURE.png|MASTER.sdm OUTDIR\n"
-    "                                      the views a picture will give, where they\n"
-    "                                      sit, and their packed sizes\n"
-    "  check VIEWFILE.cpd|GAMEDIR          verify a stadium view file (or a game\n"
-    "                                      directory); names other kinds of file\n"
-    "  compare A.png B.png                 two pictures' indices and palettes, as\n"
-    "                                      the game sees them\n"
-    "  palette [-f] [-q] PICTURE.png OUT.pal\n"
-    "                                      a PNG's palette in the game's 6-bit form\n"
-    "  name [-q] GAMEDIR [NAME]            show or set the stadium game.tmp selects\n"
-    "  compress [-f] [-q] [--mode M] [--dictionary D] [--level N] INPUT OUTPUT\n"
-    "                                      any file -> packed stream (\"-\": stdin/stdout)\n"
-    "  decompress [-f] [-q] INPUT OUTPUT   packed stream -> its bytes\n"
+    "@COMMANDS@"
     "\n"
     "Options:\n"
     "  -f, --force             replace an existing output file; write binary data to a\n"
     "                          terminal. Without it nothing is written and the exit\n"
     "                          status is 1.\n"
-    "  -q, --quiet             no line on standard error when a command succeeds\n"
+    "  -q, --quiet             no line on standard error when a command succeeds,\n"
+    "                          and no progress line on a long run (one is shown\n"
+    "                          when standard error is a terminal)\n"
     "  --palette FILE          the colours to show pictures in: a 768-byte palette\n"
     "                          (6-bit VGA or 8-bit values), a JASC-PAL file or a\n"
     "                          palette PNG; pack maps the picture's colours to it\n"
@@ -66,24 +49,12 @@ constexpr std::string_view USAGE =
     "\"stadium-kit COMMAND --help\" describes a command. Exit status: 0 success,\n"
     "1 bad input, failed I/O or an output not replaced, 2 wrong usage.\n";
 
-struct command {
-    std::string_view name;
-    int (*run)(arguments);
-    bool pictures = false;  // reads or writes PNG
-};
-
-constexpr command COMMANDS[] = {
-    {"compress", compress_command},     {"decompress", decompress_command}, {"demo", demo_command},
-    {"pack", pack_command, true},       {"unpack", unpack_command, true},   {"views", views_command, true},
-    {"check", check_command},           {"palette", palette_command, true}, {"name", name_command},
-    {"preview", preview_command, true}, {"compare", compare_command, true},
-};
-
 // The overall usage, with the library's figures, and a note on what a build
 // without libpng lacks.
 std::string usage() {
     std::string text(USAGE);
     const std::pair<std::string_view, std::string> figures[] = {
+        {"@COMMANDS@", commands_block()},
         {"@DICTIONARIES@", dictionary_sizes("|", "|")},
         {"@DICTIONARY@", std::to_string(packed::DEFAULT_DICTIONARY_SIZE)},
         {"@MIN_LEVEL@", std::to_string(packed::MIN_LEVEL)},
@@ -93,7 +64,7 @@ std::string usage() {
     if (!pictures::png_supported()) {
         text += "\nThis build has no PNG support: ";
         const char* separator = "";
-        for (const command& c : COMMANDS)
+        for (const command& c : kit_commands())
             if (c.pictures) {
                 text += separator;
                 text += c.name;
@@ -116,7 +87,7 @@ int run_command(int argc, char** argv) {
     if (name == "--help" || name == "-h" || name == "help") return show_help(usage());
     if (name == "--version" || name == "-V") return show_version();
     std::vector<std::string_view> names;
-    for (const command& c : COMMANDS) {
+    for (const command& c : kit_commands()) {
         if (c.name != name) {
             names.push_back(c.name);
             continue;

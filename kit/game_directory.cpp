@@ -33,6 +33,14 @@ fs::path directory_of(const fs::path& file) {
 
 }  // namespace
 
+std::string game_file_shown(const std::string& file_name) {
+    return (fs::path(STADIUMS_DIRECTORY) / file_name).string();
+}
+
+std::string no_view_file_text() {
+    return "no " + game_file_shown(VIEW_FILE) + " in this directory";
+}
+
 std::optional<fs::path> find_entry(const fs::path& directory, const std::string& name) {
     // Names come from files the user did not necessarily write: only plain
     // names inside directory are looked up.

@@ -9,6 +9,7 @@
 #include "kit/game_directory.h"
 #include "kit/palette_choice.h"
 #include "kit/panorama_picture.h"
+#include "kit/progress.h"
 #include "kit/view_sizes.h"
 #include "kit_io/file_io.h"
 #include "kit_io/output_guard.h"
@@ -48,7 +49,8 @@ constexpr std::string_view USAGE =
     "  --no-palette    write only the master file\n"
     "  -f, --force     replace an existing MASTER.sdm, and a NAME.pal that holds\n"
     "                  other colours\n"
-    "  -q, --quiet     no line on standard error on success (warnings stay)\n";
+    "  -q, --quiet     no line on standard error on success (warnings stay), and\n"
+    "                  no progress line on a terminal\n";
 
 constexpr std::string_view NO_PALETTE_OPTION = "--no-palette";
 constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
@@ -69,6 +71,9 @@ int pack_command(arguments args) {
     if (target_path && cl.flag(NO_PALETTE_OPTION))
         return usage_error(USAGE, "--palette and --no-palette cannot both be given");
     if (int rc = refuse_input_as_output(picture_path, master_path); rc >= 0) return rc;
+    // The picture's pixels packed, of all of them: the long part of a large
+    // picture's run.
+    progress_line progress(!cl.quiet(), picture_path, 0);
     std::vector<pictures::rgb> target;
     if (target_path)
         if (std::string error = load_palette_entries(*target_path, target); !error.empty())
@@ -107,14 +112,31 @@ int pack_command(arguments args) {
         }
     }
 
-    packed::result packed_master = pictures::pack_master(picture.pixels);
+    progress.set_total(picture.pixels.size());
+    packed::result packed_master = pictures::pack_master(picture.pixels, {&progress_line::told, &progress});
+    progress.clear();
     if (packed_master.code != packed::status::ok)
         return fail(picture_path, std::string("cannot pack: ") + packed::status_text(packed_master.code));
-    if (std::string error = write_whole_file(master_path, packed_master.bytes); !error.empty())
+    // Both files or neither: both are opened and written out before either
+    // is put in place, so that a palette that cannot be written (a
+    // directory in its place, a FIFO no process reads, a link into a missing
+    // directory) leaves no master file without it.
+    output_file master_out, palette_out;
+    if (std::string error = master_out.open(master_path); !error.empty())
         return fail(shown_path(master_path), error);
     if (plan == palette_plan::write)
-        if (std::string error = write_whole_file(palette_path.string(), picture.game_palette); !error.empty())
+        if (std::string error = palette_out.open(palette_path.string()); !error.empty())
             return fail(palette_path.string(), error);
+    if (!master_out.write(packed_master.bytes))
+        return fail(shown_path(master_path), "cannot write: " + master_out.error_text());
+    if (std::string error = master_out.finish(); !error.empty()) return fail(shown_path(master_path), error);
+    if (plan == palette_plan::write) {
+        if (!palette_out.write(picture.game_palette))
+            return fail(palette_path.string(), "cannot write: " + palette_out.error_text());
+        if (std::string error = palette_out.commit(); !error.empty())
+            return fail(palette_path.string(), error);
+    }
+    if (std::string error = master_out.commit(); !error.empty()) return fail(shown_path(master_path), error);
 
     // Warnings are said even with -q: what they name is lost or will fail.
     for (const std::string& line : picture.warnings) warn(picture_path, line);

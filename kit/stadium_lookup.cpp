@@ -26,7 +26,7 @@ stadium_lookup look_up_stadium(const fs::path& game_dir) {
 }
 
 std::string master_file_shown(const std::string& name) {
-    return std::string(STADIUMS_DIRECTORY) + "/" + name + MASTER_EXTENSION;
+    return game_file_shown(name + MASTER_EXTENSION);
 }
 
 void print_stadium_lookup(const stadium_lookup& found) {

@@ -8,6 +8,7 @@
 #include "kit/file_kind.h"
 #include "kit/game_directory.h"
 #include "kit/palette_choice.h"
+#include "kit/progress.h"
 #include "kit_io/file_io.h"
 #include "kit_io/output_guard.h"
 #include "pictures/master_file.h"
@@ -33,7 +34,8 @@ constexpr std::string_view USAGE =
     "                   beside MASTER.sdm with the same name, else grayscale.\n"
     "                   Only the colours shown change, never the indices.\n"
     "  -f, --force      replace an existing PICTURE.png; write to a terminal\n"
-    "  -q, --quiet      no line on standard error on success\n";
+    "  -q, --quiet      no line on standard error on success, and no progress\n"
+    "                   line on a terminal\n";
 
 constexpr std::array<std::string_view, 1> VALUE_OPTIONS = {"--palette"};
 constexpr std::array<std::string_view, 2> FLAGS = {FORCE_OPTION, QUIET_OPTION};
@@ -57,7 +59,11 @@ int unpack_command(arguments args) {
     std::vector<uint8_t> master;
     if (std::string error = read_file(master_path, MAX_MASTER_FILE_BYTES, master); !error.empty())
         return fail(master_path, error);
-    pictures::unpacked_master panorama = pictures::unpack_master(master, pictures::MAX_PICTURE_PIXELS);
+    // Of the master file's bytes, as they are unpacked.
+    progress_line progress(!cl.quiet(), master_path, master.size());
+    pictures::unpacked_master panorama =
+        pictures::unpack_master(master, pictures::MAX_PICTURE_PIXELS, {&progress_line::told, &progress});
+    progress.clear();
     if ((panorama.code != packed::status::ok && panorama.bytes.empty()) ||
         pictures::has_view_file_layout(master))
         if (std::string other = wrong_kind_text(master, file_kind::master_file); !other.empty())

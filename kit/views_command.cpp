@@ -48,7 +48,7 @@ int views_command(arguments args) {
     if (int rc = refuse_minus_directory(USAGE, cl.positional[1], "OUTDIR"); rc >= 0) return rc;
     if (int rc = refuse_palette_from_standard_input_too(USAGE, cl, cl.positional[0]); rc >= 0) return rc;
     auto path = resolve_view_file(cl.positional[0]);
-    if (!path) return fail(cl.positional[0], "no stadiums/stadium.cpd in this directory");
+    if (!path) return fail(cl.positional[0], no_view_file_text());
     const fs::path out_dir = cl.positional[1];
 
     palette_choice colours = choose_palette(cl.option("--palette"), palette_beside_view_file(*path));

@@ -241,7 +241,8 @@ bool output_file::write_through(std::span<const uint8_t> bytes) {
     return true;
 }
 
-std::string output_file::commit() {
+std::string output_file::finish() {
+    if (finished_) return "";
     if (fd_ < 0) return error_ != 0 ? "cannot write: " + describe_errno(error_) : "not open";
     if (error_ == 0) flush();
     if (error_ != 0) return "cannot write: " + describe_errno(error_);
@@ -255,6 +256,12 @@ std::string output_file::commit() {
             return "cannot write: " + describe_errno(error_);
         }
     }
+    finished_ = true;
+    return "";
+}
+
+std::string output_file::commit() {
+    if (std::string error = finish(); !error.empty()) return error;
     if (!temporary_.empty()) {
         if (!replace_file(temporary_.c_str(), target_.c_str())) {
             int e = errno;
@@ -298,6 +305,10 @@ uint16_t fd_reader::read(void* context, uint8_t* buffer, uint16_t* count) {
             if (n < 0) self->error = errno;
             if (n > 0) self->end = static_cast<std::size_t>(n);
             break;
+        }
+        if (self->end != 0) {
+            self->taken += self->end;
+            if (self->told) self->told(self->told_context, self->taken);
         }
     }
     // A short block (a pipe hands over little at a time) is served as it

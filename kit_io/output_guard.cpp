@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "kit_io/file_io.h"
@@ -26,12 +27,26 @@ std::string refuse_output(const std::string& path, bool force, bool binary) {
     return "";
 }
 
+namespace {
+
+// The file a command's input or output opens: "-" is the standard stream.
+// A name of a descriptor (/dev/stdin, /dev/fd/N, a link into /proc/self/fd)
+// needs nothing more: the system leads it to the file the descriptor is
+// open on.
+file_identity opened_file(const std::string& path, int standard_fd) {
+    return path == "-" ? identify_descriptor(standard_fd) : identify_path(path.c_str());
+}
+
+}  // namespace
+
 int refuse_input_as_output(const std::string& input, const std::string& output) {
-    // Standard output sent to the input file (">> INPUT") would spoil it, or
-    // be read back as more input for as long as the command writes.
-    const bool onto_input =
-        output == "-" && descriptor_on_file(STDOUT_FILENO, input == "-" ? "/dev/stdin" : input.c_str());
-    if (onto_input || same_file(input, output))
+    // Compared by the files opened, however they are named: "compress - -
+    // < F >> F" would read back its own output for as long as the disk
+    // takes it. A device is never the same data twice (/dev/null to
+    // /dev/null is fine).
+    const file_identity in = opened_file(input, STDIN_FILENO);
+    const file_identity out = opened_file(output, STDOUT_FILENO);
+    if (in.known && out.known && out.holds_data && in.device == out.device && in.number == out.number)
         return fail(shown_path(output), "is the input file too; choose another output");
     return -1;
 }

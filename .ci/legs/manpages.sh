@@ -22,9 +22,12 @@ for page in stadium-kit stadium-prep; do
   [[ -z $warnings ]] || { echo "manpages: $page.1: $warnings" >&2; exit 1; }
 done
 
-# Every command and option of the kit's help is in its page.
+# Every command and option of the kit's help is in its page. The commands
+# are those of the help's list, which the kit makes from its one table.
 text=$(groff -man -Tutf8 -P-cbou "$prefix/share/man/man1/stadium-kit.1" 2>/dev/null)
-for word in SYNOPSIS demo pack unpack views preview check palette name compress decompress \
+commands=$("$build"/kit/stadium-kit --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z]\+\) .*/\1/p')
+[[ $(wc -w <<<"$commands") -ge 11 ]] || { echo "manpages: the help lists no commands: $commands" >&2; exit 1; }
+for word in SYNOPSIS $commands \
             --force --quiet --palette --no-palette --picture --name --version "$("$build"/kit/stadium-kit --version)"; do
   grep -qF -- "$word" <<<"$text" || { echo "manpages: stadium-kit.1 lacks \"$word\"" >&2; exit 1; }
 done

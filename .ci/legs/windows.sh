@@ -52,7 +52,30 @@ echo "windows: stadium-kit.exe (no PNG support in this build)"
 kit_windows="$windows/kit/stadium-kit.exe"
 run_windows "$kit_windows" demo -q "$work/kit-game"
 diff -r "$work/native-game" "$work/kit-game" | grep -v '^Only in .*: stadium.cpd$' && exit 1
-run_windows "$kit_windows" check "$work/windows-game" >/dev/null
+# The paths the kit makes itself are shown with the host's backslashes; what
+# was typed (here a Unix path, which wine takes) stays as typed.
+shown=$(run_windows "$kit_windows" check "$work/windows-game")
+grep -qxF "master file   $work/windows-game\\stadiums\\DEMO.sdm" <<<"$shown" ||
+  { echo "check's master file line:" >&2; echo "$shown" >&2; exit 1; }
+mkdir "$work/empty-game"
+cp -r "$work/native-game" "$work/name-game"
+run_windows "$kit_windows" name -q "$work/name-game" WOOD
+for said in "check $work/empty-game|$work/empty-game: no stadiums\\stadium.cpd in this directory" \
+            "name $work/name-game|$work/name-game: no master file stadiums\\WOOD.sdm; stadium-prep will write seven blank views"; do
+  status=0
+  got=$(wine "$kit_windows" ${said%%|*} 2>&1 >/dev/null) || status=$?
+  got=${got%$'\r'}
+  [[ $status == 1 && "$got" == "stadium-kit: ${said#*|}" ]] ||
+    { echo "${said%%|*}: status $status, \"$got\"" >&2; exit 1; }
+done
+# The input and the output compared by the file they open (the volume and
+# file index), through different names of it.
+printf 'some bytes' >"$work/same"
+status=0
+got=$(cd "$work" && wine "$OLDPWD/$kit_windows" compress -f same ./same 2>&1) || status=$?
+got=${got%$'\r'}
+[[ $status == 1 && "$got" == "stadium-kit: ./same: is the input file too; choose another output" &&
+   "$(cat "$work/same")" == "some bytes" ]] || { echo "compress same ./same: status $status, \"$got\"" >&2; exit 1; }
 # Binary on standard output: not through run_windows, which drops CRs.
 wine "$kit_windows" compress -q --mode text "$work/native-game/stadiums/DEMO.sdm" - >"$work/windows.pk"
 "$native/kit/stadium-kit" compress -q -f --mode text "$work/native-game/stadiums/DEMO.sdm" "$work/native.pk"
@@ -65,7 +88,8 @@ no_png=${no_png%$'\r'}
 [[ $status == 1 && "$no_png" == "stadium-kit: pack: this build has no PNG support" ]] ||
   { echo "pack without PNG support: status $status, \"$no_png\"" >&2; exit 1; }
 run_windows "$kit_windows" --help | grep -q "^This build has no PNG support: pack, unpack, views"
-echo "  demo directory, check, compress and decompress as on this host; picture commands refused"
+echo "  demo directory, check, compress and decompress as on this host; picture commands refused;"
+echo "  paths the kit makes with backslashes; its input refused as its output"
 
 # A full disk, as far as wine lets one be made: a file size limit of 40 KiB
 # (half the view file) with its signal ignored, so the write fails instead.

@@ -145,11 +145,33 @@ bool is_terminal(int fd) {
     return isatty(fd) != 0;
 }
 
-bool descriptor_on_file(int fd, const char* path) {
-    struct stat open {
-    }, named{};
-    return fstat(fd, &open) == 0 && stat(path, &named) == 0 && S_ISREG(open.st_mode) &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+unsigned long long regular_file_size(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+
+namespace {
+
+file_identity identity_of(int status, const struct stat& st) {
+    file_identity id;
+    if (status != 0) return id;
+    id.known = true;
+    id.device = st.st_dev;
+    id.number = st.st_ino;
+    id.holds_data = S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode);
+    return id;
+}
+
+}  // namespace
+
+file_identity identify_descriptor(int fd) {
+    struct stat st {};
+    return identity_of(fstat(fd, &st), st);
+}
+
+file_identity identify_path(const char* path) {
+    struct stat st {};
+    return identity_of(stat(path, &st), st);
 }
 
 }  // namespace kit

@@ -68,9 +68,46 @@ bool is_terminal(int fd) {
     return _isatty(fd) != 0;
 }
 
-bool descriptor_on_file(int, const char*) {
-    // The C runtime's stat gives every file the inode number 0.
-    return false;
+unsigned long long regular_file_size(int fd) {
+    // The C runtime's stat holds 32 bits of size; this takes 64.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    LARGE_INTEGER size;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(handle, &size))
+        return 0;
+    return static_cast<unsigned long long>(size.QuadPart);
+}
+
+namespace {
+
+// The C runtime's stat gives every file the inode number 0: the volume's
+// serial number and the file index name a file instead.
+file_identity identity_of(HANDLE handle) {
+    file_identity id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &info))
+        return id;
+    id.known = true;
+    id.device = info.dwVolumeSerialNumber;
+    id.number = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.holds_data = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return id;
+}
+
+}  // namespace
+
+file_identity identify_descriptor(int fd) {
+    return identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+file_identity identify_path(const char* path) {
+    // Opened for no access at all: only to ask what it is.
+    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const file_identity id = identity_of(handle);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return id;
 }
 
 }  // namespace kit

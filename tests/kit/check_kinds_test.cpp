@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kit_test_support.h"
+#include "pictures/count_text.h"
 #include "pictures/master_file.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
@@ -91,7 +92,10 @@ TEST(check_kinds, a_game_directory_shows_its_stadium_and_fails_when_the_name_sel
     EXPECT_NE(r.out.find("stadium name  DEMO\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("master file   " + (game / "stadiums" / "DEMO.sdm").string()), std::string::npos);
     EXPECT_NE(r.out.find("palette       " + (game / "stadiums" / "DEMO.pal").string()), std::string::npos);
-    EXPECT_NE(r.out.find(": sound"), std::string::npos);
+    const std::string verdict = (game / "stadiums" / "stadium.cpd").string() + ": ok, " +
+                                pictures::with_commas(fs::file_size(game / "stadiums" / "stadium.cpd")) +
+                                " bytes\n";
+    EXPECT_NE(r.out.find(verdict), std::string::npos) << r.out;
 
     // The name padded with spaces: the file is sound, the stadium is not.
     write_file(game / "game.tmp", fixture::game_state("DEMO    "));

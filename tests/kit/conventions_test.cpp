@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "kit_test_support.h"
+#include "packed_stream.hpp"
 #include "pictures/master_file.h"
 #include "png_fixture.h"
 #include "stadium_files/geometry.h"
@@ -244,6 +245,13 @@ TEST(conventions, binary_data_goes_to_a_terminal_only_with_force) {
     r = on_terminal("-f -q");
     EXPECT_NE(r.out.find("status=0"), std::string::npos) << r.out;
     EXPECT_GT(r.out.size(), 100u);
+    // Unpacked bytes may be text: decompress writes to a terminal without -f.
+    write_file(dir / "text.pk", packed::compress_bytes(std::vector<uint8_t>(3000, 'x')).bytes);
+    r = run_shell("script -qec " +
+                  quote(quote(kit_program()) + " decompress -q " + quote((dir / "text.pk").string()) +
+                        " - ; echo status=$?") +
+                  " /dev/null");
+    EXPECT_NE(r.out.find(std::string(3000, 'x') + "status=0"), std::string::npos) << r.out;
 }
 
 TEST(conventions, usage_messages_name_what_is_missing_or_meant) {

@@ -172,27 +172,90 @@ TEST(output_files, a_link_to_a_regular_file_replaces_the_file_and_stays) {
 }
 
 // Neither through a link to it nor through a descriptor that leads to it
-// may the output be the command's own input.
-TEST(output_files, the_input_is_never_the_output_through_links) {
+// may the output be the command's own input: each end is compared by the
+// file it opens, however it is spelled. "/dev/fd/N" and "/dev/stdin" are the
+// machine's names of descriptors (nothing can be made under them); "stdout"
+// and "stdin" are the test's own links into /proc/self/fd.
+TEST(output_files, the_input_is_never_the_output_however_either_is_spelled) {
     stream_files f;
     fs::create_symlink("in", f.dir / "link");
     fs::create_symlink("/proc/self/fd/1", f.dir / "stdout");
+    fs::create_symlink("/proc/self/fd/0", f.dir / "stdin");
+    // Read and written at once, a FIFO would hold the kit in its open.
+    ASSERT_EQ(mkfifo((f.dir / "fifo").c_str(), 0600), 0);
+    const std::string fifo = (f.dir / "fifo").string();
     const std::string input = (f.dir / "in").string();
+    const std::string link = (f.dir / "link").string();
+    const std::string out_link = (f.dir / "stdout").string();
+    const std::string in_link = (f.dir / "stdin").string();
+    const std::string onto = " >> " + quote(input);
+    const std::string from = " < " + quote(input);
     const std::string lines[] = {
-        kit_line({"compress", "-f", input, (f.dir / "link").string()}),
-        kit_line({"compress", "-f", input, (f.dir / "stdout").string()}) + " >> " + quote(input),
-        kit_line({"compress", input, "-"}) + " >> " + quote(input),
-        kit_line({"decompress", "-", "-"}) + " < " + quote(input) + " >> " + quote(input),
+        kit_line({"compress", "-f", input, link}),
+        kit_line({"compress", "-f", link, input}),
+        kit_line({"compress", "-f", input, out_link}) + onto,
+        kit_line({"compress", input, "-"}) + onto,
+        kit_line({"compress", "-", "-"}) + from + onto,
+        kit_line({"compress", "-", "/dev/fd/1"}) + from + onto,
+        kit_line({"compress", "-", "/proc/self/fd/1"}) + from + onto,
+        kit_line({"compress", "-", out_link}) + from + onto,
+        kit_line({"compress", "-f", "-", input}) + from,
+        kit_line({"compress", "-f", "/dev/stdin", input}) + from,
+        kit_line({"compress", "-f", in_link, link}) + from,
+        kit_line({"compress", "/dev/fd/0", "/dev/fd/1"}) + from + onto,
+        kit_line({"compress", "/dev/fd/3", "-"}) + " 3< " + quote(input) + onto,
+        kit_line({"compress", "-", "/dev/fd/4"}) + from + " 4>> " + quote(input),
+        kit_line({"decompress", "-", "-"}) + from + onto,
+        kit_line({"decompress", "-", "/dev/fd/1"}) + from + onto,
+        kit_line({"decompress", "-f", link, input}),
+        kit_line({"compress", "-f", fifo, fifo}),
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
-        const run_result r = run_timed(line);
+        // Under a file size limit (in blocks of 512 bytes): a kit that reads
+        // back its own output stops at 2 MB instead of filling the disk.
+        const run_result r = run_shell("ulimit -f 4096; timeout 60 " + line);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(line_count(r.err), 1u) << r.err;
         EXPECT_NE(r.err.find("is the input file too"), std::string::npos) << r.err;
         EXPECT_EQ(read_file(f.dir / "in"), f.data);
     }
     EXPECT_TRUE(is_link_to(f.dir / "link", "in"));
+    EXPECT_EQ(fixture::entry_names(f.dir.path()),
+              (std::vector<std::string>{"fifo", "in", "in.pk", "link", "stdin", "stdout"}));
+}
+
+// The same file as input and output only counts when it holds data: a
+// device read and written at once (/dev/null, /dev/zero) is fine, and so is
+// another file reached through a descriptor.
+TEST(output_files, a_device_or_another_file_is_not_the_input) {
+    stream_files f;
+    const std::string other = (f.dir / "other").string();
+    struct allowed_case {
+        std::string line;
+        int exit_code;
+    };
+    const allowed_case cases[] = {
+        {kit_line({"compress", "-q", "-f", "/dev/null", "/dev/null"}), 0},
+        {kit_line({"compress", "-q", "-", "-"}) + " < /dev/null > /dev/null", 0},
+        {kit_line({"compress", "-q", "-", "/dev/fd/1"}) + " < /dev/null > /dev/null", 0},
+        {kit_line({"decompress", "-q", "-f", "/dev/null", "/dev/null"}), 1},  // no stream: its own failure
+        {kit_line({"compress", "-q", "-", "-"}) + " < " + quote((f.dir / "in").string()) + " > " +
+             quote(other),
+         0},
+        {kit_line({"compress", "-q", "-", "/dev/fd/1"}) + " < " + quote((f.dir / "in").string()) + " >> " +
+             quote(other + "2"),
+         0},
+    };
+    for (const allowed_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const run_result r = run_timed(c.line);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_EQ(r.err.find("is the input file too"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read_file(f.dir / "other"), f.packed);
+    EXPECT_EQ(read_file(f.dir / "other2"), f.packed);
+    EXPECT_EQ(read_file(f.dir / "in"), f.data);
 }
 
 // Outputs that are not files are written directly, and stay what they are:

@@ -2,6 +2,8 @@
 // pack must refuse (the kinds it takes: picture_kinds_test.cpp).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "kit_test_support.h"
 #include "pictures/master_file.h"
 #include "png_fixture.h"
@@ -34,6 +36,45 @@ TEST(picture_commands, pack_then_unpack_gives_the_same_indices) {
         EXPECT_EQ(out.height, rows);
         EXPECT_EQ(out.pixels, indices);
     }
+}
+
+// pack writes both files or neither: a palette that cannot be written
+// leaves no master file, new or replaced, and nothing half made beside it.
+TEST(picture_commands, pack_leaves_no_master_file_when_the_palette_cannot_be_written) {
+    struct blocked_case {
+        const char* name;
+        void (*block)(const fs::path& palette);
+        const char* says;
+    };
+    const blocked_case cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "M.pal: is a directory"},
+        {"a FIFO without a reader", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "M.pal: cannot open: no process reads the FIFO"},
+        {"a link into a missing directory", [](const fs::path& p) { fs::create_symlink("missing/M.pal", p); },
+         "M.pal: cannot create: no such file or directory"},
+    };
+    const std::vector<uint8_t> old_master = {'o', 'l', 'd'};
+    for (const blocked_case& c : cases)
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (replacing ? ", replacing M.sdm" : ""));
+            scratch_dir dir;
+            write_palette_png(dir / "in.png", PANORAMA_WIDTH, BAND_END_ROW,
+                              panorama_indices(BAND_END_ROW, 9));
+            c.block(dir / "M.pal");
+            if (replacing) write_file(dir / "M.sdm", old_master);
+            const run_result r = run_shell("timeout 60 " + kit_line({"pack", "-f", (dir / "in.png").string(),
+                                                                     (dir / "M.sdm").string()}));
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_EQ(line_count(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            if (replacing)
+                EXPECT_EQ(read_file(dir / "M.sdm"), old_master);
+            else
+                EXPECT_FALSE(fs::exists(dir / "M.sdm"));
+            EXPECT_EQ(fixture::entry_names(dir.path()),
+                      (replacing ? std::vector<std::string>{"M.pal", "M.sdm", "in.png"}
+                                 : std::vector<std::string>{"M.pal", "in.png"}));
+        }
 }
 
 TEST(picture_commands, grayscale_values_are_taken_as_indices) {

@@ -178,20 +178,5 @@ TEST(stream_commands, wrong_usage_exits_two_with_the_usage) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(stream_commands, help_on_the_program_and_every_command) {
-    for (const char* command : {"compress", "decompress", "demo", "pack", "unpack", "views", "check",
-                                "palette", "name", "preview"}) {
-        run_result r = run_kit({command, "--help"});
-        EXPECT_EQ(r.exit_code, 0) << command;
-        EXPECT_NE(r.out.find(std::string("Usage: stadium-kit ") + command), std::string::npos) << r.out;
-    }
-    run_result r = run_kit({"--help"});
-    EXPECT_EQ(r.exit_code, 0);
-    for (const char* listed :
-         {"demo", "pack", "unpack", "views", "check", "compress", "decompress", "--force", "--quiet",
-          "--palette", "--mode", "--dictionary", "--level", "--help", "--version"})
-        EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
-}
-
 }  // namespace
 }  // namespace kit_test

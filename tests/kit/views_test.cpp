@@ -143,7 +143,7 @@ TEST(kit_and_tool, check_reads_the_view_file_the_tool_wrote_among_case_variants)
         EXPECT_EQ(r.exit_code, 0) << r.err;
         // After the stadium's lines, the view file the tool wrote.
         std::string line = "\n";
-        line += (game / c.written).string() + ": sound";
+        line += (game / c.written).string() + ": ok, ";
         EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
     }
 }

@@ -18,6 +18,13 @@ namespace kit {
 
 using pictures::PALETTE_EXTENSION;
 
+// A file of a game directory as the kit names it in its messages, with the
+// host's separator: "stadiums/stadium.cpd", on Windows "stadiums\stadium.cpd".
+std::string game_file_shown(const std::string& file_name);
+
+// The message for a directory without a stadium view file.
+std::string no_view_file_text();
+
 // The entry of directory that the game means by name (see resolve_entry).
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& directory,
                                                 const std::string& name);

@@ -78,7 +78,12 @@ class output_file {
     bool failed() const { return error_ != 0; }
     std::string error_text() const { return describe_errno(error_); }
 
-    // Makes the output final. Returns an error text ("" on success).
+    // Writes out what is gathered and closes the file, so that every
+    // failure of writing it has shown; only the rename into place is left
+    // to commit(). Returns an error text ("" on success).
+    std::string finish();
+    // Makes the output final (after finish(), when not called yet).
+    // Returns an error text ("" on success).
     std::string commit();
     // Removes the temporary file; the target stays as it was.
     void discard();
@@ -90,6 +95,7 @@ class output_file {
     int fd_ = -1;
     bool owns_fd_ = false;
     bool committed_ = false;
+    bool finished_ = false;
     int error_ = 0;
     std::string target_;
     std::string temporary_;             // empty when written directly
@@ -107,6 +113,10 @@ struct fd_reader {
     int fd = -1;
     int error = 0;       // errno of a failed read; the library then sees the end of input
     uint64_t bytes = 0;  // handed to the library
+    // Told the bytes read so far after each block, for a progress line.
+    void (*told)(void* context, uint64_t done) = nullptr;
+    void* told_context = nullptr;
+    uint64_t taken = 0;  // read from fd
     // Read ahead in blocks of IO_BLOCK_BYTES; [next, end) not handed over yet.
     std::unique_ptr<uint8_t[]> block;
     std::size_t next = 0;

@@ -51,8 +51,24 @@ bool replace_file(const char* from, const char* to);
 
 bool is_terminal(int fd);
 
-// Whether the descriptor is open on the regular file at `path`. Always false
-// where the host has no file identities to compare (Windows).
-bool descriptor_on_file(int fd, const char* path);
+// The size of the regular file a descriptor is open on; 0 for anything else
+// (a pipe, a terminal), whose size is not known beforehand.
+unsigned long long regular_file_size(int fd);
+
+// What tells two names of one file apart: its device and its number there
+// (inode, or the file index).
+struct file_identity {
+    bool known = false;  // false when missing, or when the host cannot tell
+    unsigned long long device = 0;
+    unsigned long long number = 0;
+    // A regular file or a FIFO: what is written there can spoil, or come
+    // back as, what is read from it. A device (/dev/null, a terminal) never.
+    bool holds_data = false;
+};
+
+// The file a descriptor is open on, and the file a path leads to (through
+// its links).
+file_identity identify_descriptor(int fd);
+file_identity identify_path(const char* path);
 
 }  // namespace kit

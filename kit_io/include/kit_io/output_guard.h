@@ -15,9 +15,11 @@ namespace kit {
 std::string refuse_output(const std::string& path, bool force, bool binary);
 
 // Refuses an output that is the command's own input, which writing would
-// destroy before it is read: by any name, links and descriptors included,
-// and standard output open on the input file. Returns -1 when they differ; otherwise prints
-// the message naming the output and returns 1.
+// destroy before it is read, or feed back into it: compared by the file each
+// opens (device and inode), however either is spelled ("-", /dev/stdin,
+// /dev/stdout, /dev/fd/N, /proc/self/fd/N, links), when the output is a
+// regular file or the same FIFO; a device is never refused. Returns -1 when
+// they differ; otherwise prints the message naming the output and returns 1.
 int refuse_input_as_output(const std::string& input, const std::string& output);
 
 // Checks every output before anything is written, so that a refusal leaves

@@ -26,6 +26,10 @@ inline constexpr size_t RAW_PALETTE_BYTES = 768;
 // out at length is a few kilobytes. Larger is refused before it is parsed.
 inline constexpr size_t MAX_PALETTE_FILE_BYTES = size_t{64} << 10;
 
+// The kinds of palette file a --palette takes, as the help texts and the
+// docs name them; a test holds every text that lists them to this list.
+inline constexpr const char* PALETTE_FILE_KINDS[] = {"palette PNG", "768-byte palette", "JASC-PAL file"};
+
 palette grayscale_palette();
 
 // 0-63 -> 0-255, with 63 -> 255.
