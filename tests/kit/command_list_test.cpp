@@ -98,7 +98,7 @@ TEST(command_list, the_docs_name_the_commands_of_the_table) {
     const document_case documents[] = {
         {"docs/kit.md", {"## Making and inspecting stadiums", "## Packing any file"}, true},
         {"README.md", {}, true},
-        {"docs/modding.md", {}, false},
+        {"docs/modding.md", {}, true},
     };
     const char* source = std::getenv("SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "ctest sets SOURCE_DIR";
