@@ -460,7 +460,8 @@ describe('the studio page', () => {
       assert.equal(await page.$eval('#status', (e) => e.textContent), 'many.png is open.');
       await forgetGamePalette();
       assert.equal(await page.$eval('#error', (e) => e.textContent),
-        `many.png: ${kitSays(['pack', '-f', picture, master]).lines[0]}.`);
+        `many.png: ${kitSays(['pack', '-f', picture, master]).lines[0]
+          .replace('map its colours to a palette with --palette FILE', 'give a palette to map its colours to')}.`);
     });
 
   test('a screenshot without a palette is refused as the game palette, in the kit\'s words', async () => {
