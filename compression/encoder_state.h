@@ -49,8 +49,14 @@ struct level_params {
     bool short_copies;     // look for length-2 copies
     // Optimal parse only: where the next position is already reached within
     // this many bits of here, search only `shallow_chain` candidates.
-    uint16_t shallow_margin;
+    uint8_t shallow_margin;
     uint16_t shallow_chain;
+    // Optimal parse only: after a match of at least `cover_length` (0: never),
+    // no search inside it, short of its last cover_length / 2 positions,
+    // where the next position is reached within `cover_margin` bits of here.
+    // Bytes, so the work area's layout keeps its size.
+    uint8_t cover_length;
+    uint8_t cover_margin;
 };
 
 // The optimal parse's node table, as two arrays so that pricing a run of
