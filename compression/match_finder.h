@@ -81,16 +81,6 @@ inline void finder_slide(match_finder& f, uint32_t shift) {
 template <bool EXACT>
 void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 
-// Takes the nearest three-byte match, then walks the four-byte chain from
-// position p nearest first, and stores each match that is longer than every
-// nearer one: out[] is in order of increasing
-// length and distance, so out[i] is the nearest copy of any length in
-// (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on
-// reaching `nice_length` or `max_length`, or with `capacity` matches stored.
-// Returns the number stored.
-unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
-                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity);
-
 // The keys' hashes, the inlined insertions and the length-2 lookup live
 // here so that the parse's per-position calls cost no call.
 // Keys as little-endian values of their bytes.

@@ -1,6 +1,7 @@
 // Fast parses: take the longest nearest match (greedy), or first look one
 // byte further for a longer one (lazy).
 #include "compression/encoder_emit.h"
+#include "compression/match_search.h"
 #include "compression/parse.h"
 
 namespace packed::encoder {

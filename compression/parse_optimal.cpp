@@ -22,6 +22,7 @@
 #include <iterator>
 
 #include "compression/encoder_emit.h"
+#include "compression/match_search.h"
 #include "compression/parse.h"
 #include "compression/parse_nodes.h"
 
