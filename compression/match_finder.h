@@ -48,9 +48,10 @@ struct match_finder {
     uint16_t head2[1u << HASH2_BITS];
     uint16_t prev3[CHAIN4_SLOTS];
     uint16_t prev2[SHORT_REACH];
-    // Per position, where its run of one byte value starts, no more than a
-    // dictionary back: farther is as good as out of reach, and a longer run
-    // would wrap the 16-bit distances and seem to start near.
+    // Per position, where its run of one byte value starts, at most a
+    // dictionary back plus one buffer's positions (see clamp_run_start):
+    // farther is as good as out of reach, and a longer run would wrap the
+    // 16-bit distances and seem to start near.
     uint16_t run_start[CHAIN4_SLOTS];
     uint16_t last_run_start;  // that of the last position entered
     uint32_t inserted;        // buffer index of the next position to enter the chains
@@ -109,12 +110,20 @@ inline unsigned hash2(const uint8_t* p) {
 }
 
 // The start of the run of position p (input position `position`), given
-// that of p - 1, clamped to a dictionary back. Without a branch: whether a
-// byte repeats the one before is as good as random. At p = 0 (only at the
-// stream's start, where both are 0) the byte is compared with itself.
+// that of p - 1. Without a branch: whether a byte repeats the one before is
+// as good as random. At p = 0 (only at the stream's start, where both are
+// 0) the byte is compared with itself.
 inline uint16_t run_start_of(const uint8_t* bytes, uint32_t p, uint16_t position, uint16_t start) {
     const uint16_t differs = bytes[p] != bytes[p - (p != 0)];
-    start = static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & -differs));
+    return static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & -differs));
+}
+
+// A run start carried to `position`, clamped to a dictionary back. Done once
+// for each stretch of positions entered, not at each position: a stretch
+// never holds more than the input buffer, so the starts stored within it
+// lag by less than 16 bits can tell, and the walks take them no farther
+// than their reach.
+inline uint16_t clamp_run_start(uint16_t position, uint16_t start) {
     const uint16_t floor = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
     return static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS ? floor : start;
 }
@@ -134,7 +143,7 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
     uint16_t* const prev3 = f.prev3;
     uint16_t* const prev2 = f.prev2;
     uint16_t* const run_start = f.run_start;
-    uint16_t start = f.last_run_start;
+    uint16_t start = clamp_run_start(static_cast<uint16_t>(base + p), f.last_run_start);
     for (; p < to; ++p) {
         const auto position = static_cast<uint16_t>(base + p);
         const uint32_t v = load32(bytes + p);
@@ -157,7 +166,8 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
 
 // Enters position p, the next one due, with four bytes held, and returns
 // the start of its run: for the parse that visits every position, without
-// the set-up of a loop.
+// the set-up of a loop. `start` is clamped (clamp_run_start) once per
+// stretch of such calls.
 inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t base, uint32_t p,
                                 uint16_t start) {
     const auto position = static_cast<uint16_t>(base + p);

@@ -68,8 +68,8 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
         // only the literal's edge and enter the tables, in a loop of their
         // own that keeps its few values in registers.
         {
-            uint16_t start = finder.last_run_start;
             const uint32_t base = s.window.base;
+            uint16_t start = clamp_run_start(static_cast<uint16_t>(base + p), finder.last_run_start);
             while (p < inline_end) {
                 const unsigned i = p - begin;
                 const unsigned here = cost[i];
