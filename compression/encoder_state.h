@@ -59,14 +59,16 @@ struct level_params {
     uint8_t cover_margin;
 };
 
-// The optimal parse's node table, as two arrays so that pricing a run of
-// lengths is a plain element-wise minimum. For each node: the cheapest known
-// cost in bits from the block start, and the token that achieves it (before
-// the trace-back, the token arriving at the node; after it, the token
-// leaving it on the chosen path), packed as length | distance << 10.
+// The optimal parse's node table, as three arrays so that pricing a run of
+// lengths is a plain element-wise minimum over 16-bit lanes. For each node:
+// the cheapest known cost in bits from the block start, and the token that
+// achieves it (before the trace-back, the token arriving at the node; after
+// it, the token leaving it on the chosen path) as its length (the low
+// TOKEN_LENGTH_BITS; the bits above are free for marks) and its distance.
 struct parse_nodes {
     uint16_t cost[PARSE_NODES + 1];
-    uint32_t token[PARSE_NODES + 1];
+    uint16_t length[PARSE_NODES + 1];
+    uint16_t distance[PARSE_NODES + 1];
 };
 inline constexpr unsigned TOKEN_LENGTH_BITS = 10;
 static_assert(format::END_MARKER_LENGTH < (1u << TOKEN_LENGTH_BITS));

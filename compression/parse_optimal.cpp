@@ -77,7 +77,7 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
                 unsigned next = cost[i + 1];
                 if (literal < next) {
                     cost[i + 1] = static_cast<uint16_t>(literal);
-                    nodes.token[i + 1] = pack(1, 0);
+                    nodes.length[i + 1] = 1;
                     next = literal;
                 }
                 if (next > here) break;
@@ -90,14 +90,14 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
         }
         const unsigned i = p - begin;
         const unsigned here = nodes.cost[i];
-        if (p >= inline_end) relax(nodes, i + 1, here + literal_bits[input[p]], pack(1, 0));
+        if (p >= inline_end) relax(nodes, i + 1, here + literal_bits[input[p]], 1, 0);
 
         const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
         const bool covered = COVER && p < covered_end && nodes.cost[i + 1] <= here + level.cover_margin;
         if (limit >= format::MIN_COPY_LENGTH && nodes.cost[i + 1] > here && !covered) {
             if (level.short_copies) {
                 unsigned d = find_short_match(finder, s.window, p);
-                if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
+                if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), 2, d);
             }
             // Nearly so: a short look is enough.
             const unsigned chain =
@@ -114,7 +114,7 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
                 if (top - length < 8)
                     relax_8_lengths(nodes, i, length, top, base, distance);
                 else
-                    relax_lengths(nodes, i, length, top, base, distance);
+                    relax_lengths<true>(nodes, i, length, top, base, distance);
                 length = top + 1;
             }
             if (n != 0 && matches[n - 1].length >= level.nice_length) {
