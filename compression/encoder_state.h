@@ -12,10 +12,12 @@
 namespace packed::encoder {
 
 // Positions parsed per block. A block is parsed as a whole before any of it
-// is written, so this bounds the optimal parse's node table. The
+// is written, so this bounds the optimal parse's node table: as many as it
+// holds with a copy past the block's end and the 8 lanes of pricing past
+// that (fewer block ends to cut paths at: smaller streams). The
 // shortest-path parse carries its open paths over block ends, up to
 // SHORTEST_BLOCK_BYTES behind the last position searched.
-inline constexpr unsigned BLOCK_BYTES = 1024;
+inline constexpr unsigned BLOCK_BYTES = 4088;
 inline constexpr unsigned SHORTEST_BLOCK_BYTES = 4096;
 inline constexpr unsigned LOOKAHEAD_BYTES = format::MAX_COPY_LENGTH;
 // The dictionary, the longest block, and the longest copy that can start in it.
