@@ -61,9 +61,6 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
 // (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on
 // reaching `nice_length` or `max_length`, or with `capacity` matches stored.
 // Returns the number stored.
-unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
-                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity);
-
 [[gnu::always_inline]] inline unsigned find_matches(match_finder& f, const search_window& w, uint32_t p,
                                                     unsigned max_length, unsigned max_chain,
                                                     unsigned nice_length, match* out, unsigned capacity) {
