@@ -20,12 +20,19 @@ count() {
 }
 runs=()
 for level in 1 2 3 4 5 6 7 8 9 10; do runs+=("ours $level"); done
-runs+=("zlib 1" "zlib 6" "zlib 9" "libdeflate 1" "libdeflate 6")
-loading=$(count none)
-for run in "${runs[@]}"; do
+runs+=("zlib 1" "zlib 6" "zlib 9" "libdeflate 1" "libdeflate 6" "none")
+# Four counts at a time: callgrind's counts do not depend on the load.
+for i in "${!runs[@]}"; do
+    while (($(jobs -r | wc -l) >= 4)); do wait -n; done
     # shellcheck disable=SC2086 # the run is two words on purpose
-    echo "$run $(($(count $run) - loading))" >>"$scratch/instructions"
+    count ${runs[$i]} >"$scratch/count.$i" &
 done
+wait
+loading=$(cat "$scratch/count.$((${#runs[@]} - 1))")
+for i in "${!runs[@]}"; do
+    [[ ${runs[$i]} == none ]] || echo "${runs[$i]} $(($(cat "$scratch/count.$i") - loading))" >>"$scratch/instructions"
+done
+cat "$scratch/instructions"
 
 taskset -c "$core" "$bin/packed_bench" --instructions="$scratch/instructions" \
     --benchmark_filter='^(levels/.*|compress/(ours_memory|ours_callbacks|ours_best|exact_optimum|zlib_.|libdeflate_[16])/all|decompress/(ours_buffer|ours_callbacks|ours_push_4k|ours_push_64k|libdeflate)/(all|kit_large))$' \
