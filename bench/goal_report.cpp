@@ -153,36 +153,50 @@ void goal_report::print_levels(std::FILE* out) const {
     std::fprintf(
         out,
         "\n| level | bytes | size / exact optimum | MB/s | / zlib 6 | M instructions a pass | on the "
-        "frontier |\n");
-    std::fprintf(out, "|---|---|---|---|---|---|---|\n");
+        "frontier, by time | by instructions |\n");
+    std::fprintf(out, "|---|---|---|---|---|---|---|---|\n");
     auto cell_of = [this](const std::string& name) {
         const auto i = instructions_.find(name);
         char text[32] = "";
         if (i != instructions_.end()) std::snprintf(text, sizeof text, "%.0f", i->second / 1e6);
         return std::string(text);
     };
-    for (std::size_t a = 0; a < levels.size(); ++a) {
+    // The frontier's verdict on level a, with each level's speed from `speed`
+    // (0: not known).
+    auto verdict_of = [&levels](std::size_t a, auto speed) {
         std::string verdict;
+        if (speed(levels[a]) <= 0) return verdict;
         for (std::size_t b = 0; b < levels.size(); ++b)
-            if (b != a && beats(levels[a].size, levels[a].speed, levels[b].size, levels[b].speed))
+            if (b != a && speed(levels[b]) > 0 &&
+                beats(levels[a].size, speed(levels[a]), levels[b].size, speed(levels[b])))
                 verdict += (verdict.empty() ? "no: beaten by " : ", ") + levels[b].what;
-        if (a > 0 && (levels[a].size > levels[a - 1].size || levels[a].speed > levels[a - 1].speed))
+        if (a > 0 && speed(levels[a - 1]) > 0 &&
+            (levels[a].size > levels[a - 1].size || speed(levels[a]) > speed(levels[a - 1])))
             verdict +=
                 std::string(verdict.empty() ? "no: " : "; ") + "out of order with " + levels[a - 1].what;
+        return verdict.empty() ? std::string("yes") : verdict;
+    };
+    const auto by_time = [](const row& r) { return r.speed; };
+    const auto by_instructions = [this](const row& r) {
+        const auto i = instructions_.find(r.name);
+        return i != instructions_.end() && i->second > 0 ? 1e9 / i->second : 0.0;
+    };
+    for (std::size_t a = 0; a < levels.size(); ++a) {
         char ratio[32] = "";
         if (optimum != packed_bytes_.end() && optimum->second > 0)
             std::snprintf(ratio, sizeof ratio, "%.4f", levels[a].size / optimum->second);
         char speed_ratio[32] = "";
         if (zlib_6_speed > 0)
             std::snprintf(speed_ratio, sizeof speed_ratio, "%.3f", levels[a].speed / zlib_6_speed);
-        std::fprintf(out, "| %s | %.0f | %s | %.1f | %s | %s | %s |\n", levels[a].what.c_str(),
+        std::fprintf(out, "| %s | %.0f | %s | %.1f | %s | %s | %s | %s |\n", levels[a].what.c_str(),
                      levels[a].size, ratio, levels[a].speed / 1e6, speed_ratio,
-                     cell_of(levels[a].name).c_str(), verdict.empty() ? "yes" : verdict.c_str());
+                     cell_of(levels[a].name).c_str(), verdict_of(a, by_time).c_str(),
+                     verdict_of(a, by_instructions).c_str());
     }
     for (const auto& o : others) {
         char speed_ratio[32] = "";
         if (zlib_6_speed > 0) std::snprintf(speed_ratio, sizeof speed_ratio, "%.3f", o.speed / zlib_6_speed);
-        std::fprintf(out, "| %s | %.0f | | %.1f | %s | %s | |\n", o.what.c_str(), o.size, o.speed / 1e6,
+        std::fprintf(out, "| %s | %.0f | | %.1f | %s | %s | | |\n", o.what.c_str(), o.size, o.speed / 1e6,
                      speed_ratio, cell_of(o.name).c_str());
     }
 }
