@@ -42,7 +42,7 @@ inline constexpr unsigned MAX_MATCHES = 64;
 // The exact search reports every length at most once: 3 to the longest copy.
 inline constexpr unsigned EXACT_MATCHES = format::MAX_COPY_LENGTH - format::MIN_COPY_LENGTH;
 
-enum class strategy : uint8_t { greedy, lazy, optimal, shortest };
+enum class strategy : uint8_t { greedy, optimal, shortest };
 
 struct level_params {
     strategy parse;
