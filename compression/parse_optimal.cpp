@@ -30,6 +30,10 @@ namespace packed::encoder {
 
 // relax_8_lengths may touch 7 nodes past the longest copy from the block's end.
 static_assert(BLOCK_BYTES + LOOKAHEAD_BYTES + 8 <= PARSE_NODES + 1);
+// Costs are held in 16 bits: a node searched from lies within the block, so
+// no path to it costs more than its bytes as the dearest literals, and one
+// more token (64 bits is more than any) keeps it below UNREACHED.
+static_assert(BLOCK_BYTES * MAX_TOKEN_BITS_PER_BYTE + 64 < UNREACHED, "a block's costs fit in 16 bits");
 
 namespace {
 
