@@ -109,13 +109,19 @@ inline unsigned hash2(const uint8_t* p) {
     return hash2_of(uint32_t{p[0]} | uint32_t{p[1]} << 8);
 }
 
-// The start of the run of position p (input position `position`), given
-// that of p - 1. Without a branch: whether a byte repeats the one before is
-// as good as random. At p = 0 (only at the stream's start, where both are
-// 0) the byte is compared with itself.
-inline uint16_t run_start_of(const uint8_t* bytes, uint32_t p, uint16_t position, uint16_t start) {
-    const uint16_t differs = bytes[p] != bytes[p - (p != 0)];
-    return static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & -differs));
+// The start of the run of the position at input position `position`, given
+// that of the one before and whether its byte differs from that one's.
+// Without a branch: whether a byte repeats the one before is as good as
+// random.
+inline uint16_t run_start_of(bool differs, uint16_t position, uint16_t start) {
+    const auto mask = static_cast<uint16_t>(-static_cast<uint16_t>(differs));
+    return static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & mask));
+}
+
+// The byte before p, as a run start compares it: at p = 0 (only at the
+// stream's start, where both starts are 0) the byte itself.
+inline uint32_t byte_before(const uint8_t* bytes, uint32_t p) {
+    return bytes[p - (p != 0)];
 }
 
 // A run start carried to `position`, clamped to a dictionary back. Done once
@@ -144,9 +150,13 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
     uint16_t* const prev2 = f.prev2;
     uint16_t* const run_start = f.run_start;
     uint16_t start = clamp_run_start(static_cast<uint16_t>(base + p), f.last_run_start);
+    // The byte before each position, carried in a register.
+    uint32_t before = p < to ? byte_before(bytes, p) : 0;
     for (; p < to; ++p) {
         const auto position = static_cast<uint16_t>(base + p);
         const uint32_t v = load32(bytes + p);
+        const bool differs = (v & 0xFF) != before;
+        before = v & 0xFF;
         const unsigned h4 = hash4(v);
         const unsigned h3 = hash3_of(v & 0xFFFFFF);
         const unsigned h2 = hash2_of(v & 0xFFFF);
@@ -156,7 +166,7 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
             prev3[position & (CHAIN4_SLOTS - 1)] = head3[h3];
             prev2[position & (SHORT_REACH - 1)] = head2[h2];
         }
-        start = run_start_of(bytes, p, position, start);
+        start = run_start_of(differs, position, start);
         run_start[position & (CHAIN4_SLOTS - 1)] = start;
         head3[h3] = position;
         head2[h2] = position;
@@ -177,7 +187,7 @@ inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t 
     const unsigned h2 = hash2_of(v & 0xFFFF);
     f.prev4[position & (CHAIN4_SLOTS - 1)] = f.head4[h4];
     f.head4[h4] = position;
-    start = run_start_of(bytes, p, position, start);
+    start = run_start_of((v & 0xFF) != byte_before(bytes, p), position, start);
     f.run_start[position & (CHAIN4_SLOTS - 1)] = start;
     f.head3[h3] = position;
     f.head2[h2] = position;
