@@ -1,12 +1,16 @@
-// packed_bench: our compress/decompress beside zlib (levels 6 and 9) and
-// libdeflate (levels 6, 9 and 12), on the same views, in one run, plus the
-// exact optimum's own running time. Throughput is input bytes per second for
+// packed_bench: our compress/decompress beside zlib (levels 1, 6 and 9) and
+// libdeflate (levels 1, 6, 9 and 12), on the same views, in one run, plus the
+// exact optimum's own running time, and decompression of a large input
+// like the kit's (`kit_large`). Throughput is input bytes per second for
 // compression and output bytes per second for decompression, so every row
 // compares on the same bytes; `packed_bytes` is the total size of the
-// compressed views. After the rows comes the table of the goals, as ratios
-// of the medians of this run (see bench/README.md).
+// compressed views. After the rows come the table of the goals, as ratios
+// of the medians of this run, and the table of the levels (see
+// bench/README.md); --instructions=FILE adds instructions a pass to it
+// (lines "ours 9 COUNT", "zlib 6 COUNT", "libdeflate 1 COUNT", as
+// bench/level_table.sh writes them).
 //
-//   packed_bench [--pictures=FOLDER] [google benchmark flags]
+//   packed_bench [--pictures=FOLDER] [--instructions=FILE] [google benchmark flags]
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -29,6 +33,10 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
+// The large input's size: enough that the decoders run from memory, not
+// from the cache, as on the kit's large files.
+constexpr std::size_t KIT_LARGE_BYTES = 16u << 20;
+
 struct picture_set {
     std::string name;
     std::vector<bytes> views;
@@ -36,6 +44,7 @@ struct picture_set {
     std::vector<bytes> zlib;        // zlib level-6 stream of each view
     std::vector<bytes> libdeflate;  // libdeflate level-6 raw DEFLATE stream of each view
     uint64_t input_bytes = 0;
+    std::size_t largest = 0;  // bytes of the largest view
 };
 
 using bench::run_tool_call;
@@ -152,7 +161,7 @@ void exact_optimum(benchmark::State& state, const picture_set* set) {
 
 void ours_decompress_callbacks(benchmark::State& state, const picture_set* set) {
     auto work = std::make_unique<uint8_t[]>(packed::DECOMPRESS_WORK_BYTES);
-    bytes out(64000);
+    bytes out(set->largest);
     for (auto _ : state) {
         for (const auto& p : set->packed) run_tool_call(false, p, out, work.get());
         benchmark::DoNotOptimize(out.data());
@@ -176,7 +185,7 @@ void ours_decompress_chunks(benchmark::State& state, const picture_set* set, uin
 
 // Straight into the caller's buffer, as a port reading a whole file would.
 void ours_decompress_buffer(benchmark::State& state, const picture_set* set) {
-    bytes out(64000);
+    bytes out(set->largest);
     for (auto _ : state) {
         for (const auto& p : set->packed) {
             std::size_t size = 0;
@@ -211,7 +220,7 @@ void zlib_compress(benchmark::State& state, const picture_set* set, int level) {
 }
 
 void zlib_decompress(benchmark::State& state, const picture_set* set) {
-    bytes out(64000);
+    bytes out(set->largest);
     for (auto _ : state) {
         for (const auto& z : set->zlib) {
             uLongf size = static_cast<uLongf>(out.size());
@@ -249,7 +258,7 @@ void libdeflate_compress(benchmark::State& state, const picture_set* set, int le
 
 void libdeflate_decompress(benchmark::State& state, const picture_set* set) {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    bytes out(64000);
+    bytes out(set->largest);
     for (auto _ : state) {
         for (const auto& z : set->libdeflate) {
             std::size_t size = 0;
@@ -265,11 +274,14 @@ void libdeflate_decompress(benchmark::State& state, const picture_set* set) {
 
 int main(int argc, char** argv) {
     std::string folder = bench::default_picture_folder();
+    std::string instructions;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
         if (a.rfind("--pictures=", 0) == 0)
             folder = a.substr(11);
+        else if (a.rfind("--instructions=", 0) == 0)
+            instructions = a.substr(15);
         else
             rest.push_back(argv[i]);
     }
@@ -282,17 +294,19 @@ int main(int argc, char** argv) {
 
     // One set per picture plus one of everything.
     static std::vector<picture_set> sets;
-    sets.reserve(inputs.pictures.size() + 1);
-    for (const auto& name : inputs.pictures) sets.push_back({name, {}, {}, {}, {}, 0});
-    sets.push_back({"all", {}, {}, {}, {}, 0});
+    sets.reserve(inputs.pictures.size() + 2);
+    for (const auto& name : inputs.pictures) sets.push_back({name, {}, {}, {}, {}, 0, 0});
+    sets.push_back({"all", {}, {}, {}, {}, 0, 0});
     for (const auto& v : inputs.views) {
         const std::string picture = v.name.substr(0, v.name.find('/'));
         for (auto& s : sets)
             if (s.name == picture || s.name == "all") s.views.push_back(v.bytes);
     }
+    sets.push_back({"kit_large", {bench::kit_large_input(KIT_LARGE_BYTES)}, {}, {}, {}, 0, 0});
     for (auto& s : sets)
         for (const auto& v : s.views) {
             s.input_bytes += v.size();
+            s.largest = std::max(s.largest, v.size());
             s.packed.push_back(packed::compress_bytes(v).bytes);
             s.zlib.push_back(zlib_deflate(v, 6));
             s.libdeflate.push_back(libdeflate_compress_one(v, 6));
@@ -303,6 +317,14 @@ int main(int argc, char** argv) {
         auto add = [&n](const std::string& row, auto&&... args) {
             benchmark::RegisterBenchmark((row + n).c_str(), args...);
         };
+        if (s.name == "kit_large") {  // decoding only, as the kit's decompress does
+            add("decompress/ours_callbacks", ours_decompress_callbacks, &s);
+            add("decompress/ours_buffer", ours_decompress_buffer, &s);
+            add("decompress/ours_push_4k", ours_decompress_push, &s, std::size_t{4096});
+            add("decompress/ours_push_64k", ours_decompress_push, &s, std::size_t{65536});
+            add("decompress/libdeflate", libdeflate_decompress, &s);
+            continue;
+        }
         add("compress/ours_callbacks", ours_compress_callbacks, &s);
         add("compress/ours_memory", ours_compress_memory, &s, packed::DEFAULT_LEVEL);
         add("compress/ours_buffer_work", ours_compress_buffer_work, &s);
@@ -311,8 +333,10 @@ int main(int argc, char** argv) {
         for (const std::size_t piece : {1, 64, 4096})
             add("compress/ours_push_" + std::to_string(piece), ours_compress_push, &s, piece);
         add("compress/ours_best", ours_compress_memory, &s, packed::MAX_LEVEL);
+        add("compress/zlib_1", zlib_compress, &s, 1);
         add("compress/zlib_6", zlib_compress, &s, 6);
         add("compress/zlib_9", zlib_compress, &s, 9);
+        add("compress/libdeflate_1", libdeflate_compress, &s, 1);
         add("compress/libdeflate_6", libdeflate_compress, &s, 6);
         add("compress/libdeflate_9", libdeflate_compress, &s, 9);
         add("compress/libdeflate_12", libdeflate_compress, &s, 12);
@@ -320,6 +344,7 @@ int main(int argc, char** argv) {
         add("decompress/ours_memory", ours_decompress_memory, &s);
         add("decompress/ours_buffer", ours_decompress_buffer, &s);
         add("decompress/ours_push_1k", ours_decompress_push, &s, std::size_t{1024});
+        add("decompress/ours_push_4k", ours_decompress_push, &s, std::size_t{4096});
         add("decompress/ours_push_64k", ours_decompress_push, &s, std::size_t{65536});
         // The piece size where the push calls level off with the buffer call
         // (PACKED_PUSH_PIECE_BYTES in packed_stream.h).
@@ -331,14 +356,20 @@ int main(int argc, char** argv) {
         add("decompress/libdeflate", libdeflate_decompress, &s);
     }
     // The reference is slow on purpose: once, over everything.
-    benchmark::RegisterBenchmark("compress/exact_optimum/all", exact_optimum, &sets.back());
+    const picture_set* all = &sets[sets.size() - 2];
+    benchmark::RegisterBenchmark("compress/exact_optimum/all", exact_optimum, all);
     for (int level = packed::MIN_LEVEL; level <= packed::MAX_LEVEL; ++level)
         benchmark::RegisterBenchmark(("levels/ours_memory_L" + std::to_string(level) + "/all").c_str(),
-                                     ours_compress_memory, &sets.back(), level);
+                                     ours_compress_memory, all, level);
 
     bench::goal_report report;
+    if (!instructions.empty() && !report.read_instructions(instructions)) {
+        std::fprintf(stderr, "packed_bench: cannot read %s\n", instructions.c_str());
+        return 2;
+    }
     benchmark::RunSpecifiedBenchmarks(&report);
     report.print_goals(stdout);
+    report.print_levels(stdout);
     benchmark::Shutdown();
     return 0;
 }

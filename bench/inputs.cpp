@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "demo_art/demo_picture.h"
 #include "demo_art/plain_stadiums.h"
@@ -70,6 +71,22 @@ input_set load_inputs(const std::string& picture_folder) {
             set.views.push_back({p.name + "/v" + std::to_string(v), std::move(views[v])});
     }
     return set;
+}
+
+std::vector<uint8_t> kit_large_input(std::size_t bytes) {
+    constexpr std::size_t ROW = 1u << 16;
+    std::mt19937 random(1);
+    std::vector<uint8_t> row(ROW);
+    for (std::size_t x = 0; x < ROW; ++x) {
+        const bool noisy = random() % 100 < 4;
+        row[x] = static_cast<uint8_t>(x / 40 * 37 + (noisy ? random() % 256 : 0));
+    }
+    std::vector<uint8_t> out(bytes);
+    for (std::size_t at = 0; at < bytes; ++at) {
+        const std::size_t i = at / ROW;
+        out[at] = row[(at % ROW + i % 7) % ROW];
+    }
+    return out;
 }
 
 }  // namespace bench

@@ -31,4 +31,8 @@ std::vector<picture> own_pictures();
 
 input_set load_inputs(const std::string& picture_folder);
 
+// `bytes` of the kind bench/kit_io.sh gives the kit: rows of flat colour
+// with a little noise, each row the one before turned by a few bytes.
+std::vector<uint8_t> kit_large_input(std::size_t bytes);
+
 }  // namespace bench

@@ -5,12 +5,14 @@
 //   valgrind --tool=callgrind build/bench/bench/packed_unpack callbacks 10
 //   valgrind --tool=callgrind build/bench/bench/packed_unpack libdeflate 10
 //   build/bench/bench/packed_unpack tokens
+//   valgrind --tool=callgrind build/bench/bench/packed_unpack buffer 2 large
 //
 // The first three decode every view's default-level stream (libdeflate: its
 // level-6 stream) the given number of times; 0 times only loads and packs
 // the views: subtract that run. "tokens" counts the tokens of our streams, the
 // literal runs and the copies by length and distance, to turn the counts
-// into figures per token.
+// into figures per token. "large" after the count takes 4 MiB of the
+// input the bench's kit_large rows decode instead of the views.
 #include <libdeflate.h>
 
 #include <cstdio>
@@ -75,12 +77,14 @@ void count_tokens(const bytes& stream, bytes& out, token_counts& c) {
 int main(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "";
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
+    const bool large = argc > 3 && std::string(argv[3]) == "large";
     if ((which != "buffer" && which != "callbacks" && which != "libdeflate" && which != "tokens") ||
-        rounds < 0 || argc > 3) {
-        std::fprintf(stderr, "usage: packed_unpack buffer|callbacks|libdeflate|tokens [ROUNDS]\n");
+        rounds < 0 || argc > 4 || (argc == 4 && !large)) {
+        std::fprintf(stderr, "usage: packed_unpack buffer|callbacks|libdeflate|tokens [ROUNDS [large]]\n");
         return 2;
     }
-    const auto inputs = bench::load_inputs(bench::default_picture_folder());
+    auto inputs = large ? bench::input_set{} : bench::load_inputs(bench::default_picture_folder());
+    if (large) inputs.views.push_back({"kit_large", bench::kit_large_input(4u << 20)});
     for (const auto& problem : inputs.problems)
         std::fprintf(stderr, "packed_unpack: skipped %s\n", problem.c_str());
 
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
     }
     libdeflate_free_compressor(c);
 
-    bytes out(1 << 20);
+    bytes out(large ? 4u << 20 : 1u << 20);
     if (which == "tokens") {
         token_counts n;
         for (const auto& s : streams) count_tokens(s, out, n);

@@ -12,10 +12,12 @@
 namespace packed::encoder {
 
 // Positions parsed per block. A block is parsed as a whole before any of it
-// is written, so this bounds the optimal parse's node table. The
+// is written, so this bounds the optimal parse's node table: as many as it
+// holds with a copy past the block's end and the 8 lanes of pricing past
+// that (fewer block ends to cut paths at: smaller streams). The
 // shortest-path parse carries its open paths over block ends, up to
 // SHORTEST_BLOCK_BYTES behind the last position searched.
-inline constexpr unsigned BLOCK_BYTES = 1024;
+inline constexpr unsigned BLOCK_BYTES = 4088;
 inline constexpr unsigned SHORTEST_BLOCK_BYTES = 4096;
 inline constexpr unsigned LOOKAHEAD_BYTES = format::MAX_COPY_LENGTH;
 // The dictionary, the longest block, and the longest copy that can start in it.
@@ -40,7 +42,7 @@ inline constexpr unsigned MAX_MATCHES = 64;
 // The exact search reports every length at most once: 3 to the longest copy.
 inline constexpr unsigned EXACT_MATCHES = format::MAX_COPY_LENGTH - format::MIN_COPY_LENGTH;
 
-enum class strategy : uint8_t { greedy, lazy, optimal, shortest };
+enum class strategy : uint8_t { greedy, optimal, shortest };
 
 struct level_params {
     strategy parse;
@@ -49,18 +51,26 @@ struct level_params {
     bool short_copies;     // look for length-2 copies
     // Optimal parse only: where the next position is already reached within
     // this many bits of here, search only `shallow_chain` candidates.
-    uint16_t shallow_margin;
+    uint8_t shallow_margin;
     uint16_t shallow_chain;
+    // Optimal parse only: after a match of at least `cover_length` (0: never),
+    // no search inside it, short of its last cover_length / 2 positions,
+    // where the next position is reached within `cover_margin` bits of here.
+    // Bytes, so the work area's layout keeps its size.
+    uint8_t cover_length;
+    uint8_t cover_margin;
 };
 
-// The optimal parse's node table, as two arrays so that pricing a run of
-// lengths is a plain element-wise minimum. For each node: the cheapest known
-// cost in bits from the block start, and the token that achieves it (before
-// the trace-back, the token arriving at the node; after it, the token
-// leaving it on the chosen path), packed as length | distance << 10.
+// The optimal parse's node table, as three arrays so that pricing a run of
+// lengths is a plain element-wise minimum over 16-bit lanes. For each node:
+// the cheapest known cost in bits from the block start, and the token that
+// achieves it (before the trace-back, the token arriving at the node; after
+// it, the token leaving it on the chosen path) as its length (the low
+// TOKEN_LENGTH_BITS; the bits above are free for marks) and its distance.
 struct parse_nodes {
     uint16_t cost[PARSE_NODES + 1];
-    uint32_t token[PARSE_NODES + 1];
+    uint16_t length[PARSE_NODES + 1];
+    uint16_t distance[PARSE_NODES + 1];
 };
 inline constexpr unsigned TOKEN_LENGTH_BITS = 10;
 static_assert(format::END_MARKER_LENGTH < (1u << TOKEN_LENGTH_BITS));

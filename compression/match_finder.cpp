@@ -6,6 +6,7 @@
 
 #include "compression/byte_order.h"
 #include "compression/common_length.h"
+#include "compression/match_search.h"
 
 namespace packed::encoder {
 
@@ -55,47 +56,6 @@ template void finder_advance<true>(match_finder&, const search_window&, uint32_t
 
 namespace {
 
-// The chain walk outside runs. Inlined into each search: as a call of its
-// own it cost 10% more.
-[[gnu::always_inline]] inline unsigned walk_chain(const match_finder& f, const uint8_t* here,
-                                                  uint16_t position, unsigned reach, unsigned max_length,
-                                                  unsigned max_chain, unsigned nice_length, match* out,
-                                                  unsigned found, unsigned capacity) {
-    const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
-    unsigned best = found != 0 ? out[found - 1].length : 3;
-    unsigned last_distance = 0;
-    uint16_t candidate = f.head4[hash4(load32(here))];
-    for (unsigned steps = 0; steps < max_chain; ++steps) {
-        const unsigned distance = static_cast<uint16_t>(position - candidate);
-        if (distance <= last_distance || distance > reach) break;
-        last_distance = distance;
-        const uint8_t* there = here - distance;
-        const uint16_t next = f.prev4[candidate & (CHAIN4_SLOTS - 1)];
-        candidate = next;
-        // Below 8 bytes one 8-byte comparison gives the length, and the match
-        // is stored without a branch on whether it is longer: that test is
-        // as good as random, and mispredicted costs more than the store.
-        // From 8 on, only a candidate that also agrees on the byte just past
-        // the best length can be longer, and most fail that one test.
-        if (best >= 8 && there[best] != here[best]) continue;
-        const uint64_t y = detail::load_le64(there);
-        unsigned length = x == y
-                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                              : detail::equal_leading_bytes(x, y);
-        if (length > max_length) length = max_length;
-        out[found] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-        const bool longer = length > best;
-        found += longer;
-        best = longer ? length : best;
-        if (best >= nice_length || found == capacity) break;
-    }
-    return found;
-}
-
-}  // namespace
-
-namespace {
-
 // The low bits of a long copy's distance.
 inline unsigned long_low_bits(const search_window& w) {
     return format::distance_low_bits(format::MIN_COPY_LENGTH + 1, w.dictionary_code);
@@ -135,6 +95,8 @@ inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsig
     out[found++] = {static_cast<uint16_t>(hi), static_cast<uint16_t>(offset + hi)};
     return found;
 }
+
+}  // namespace
 
 // The walk inside a run of `run` >= 4 bytes b at p, exact unless
 // `max_steps` (runs, or run ends) or `capacity` stops it. Of an earlier run
@@ -223,51 +185,6 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
         }
         candidate = next;
     }
-}
-
-}  // namespace
-
-unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
-                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity) {
-    if (max_length < 3) return 0;
-    finder_advance_inline(f, w, p);
-    const uint8_t* here = w.bytes + p;
-    const auto position = static_cast<uint16_t>(w.base + p);
-    const unsigned reach = p < w.dictionary ? p : w.dictionary;
-    if (nice_length > max_length) nice_length = max_length;
-
-    // Inside flat areas every position of every earlier run of the same byte
-    // sits on the chain: there the walk goes from run to run. The run's
-    // length and the length-3 copy below are taken without branches on the
-    // bytes, whose outcomes are as good as random (the buffer is padded for
-    // the 8-byte loads).
-    const uint64_t x = detail::load_le64(here);
-    unsigned run = detail::equal_leading_bytes(x, here[0] * 0x0101010101010101ull);
-    if (run == 8) run += common_length(here + 8, here + 7, max_length - std::min(max_length, 8u));
-    run = std::min(run, max_length);
-    run = run >= 3 ? run : 0;
-
-    // The latest position with our three-byte key is the nearest length-3
-    // copy, if its bytes agree (another key may share the slot). Every
-    // genuine candidate on the four-byte chain is at least as far away, so
-    // the list stays in order of distance.
-    const unsigned distance =
-        static_cast<uint16_t>(position - f.head3[hash3_of(static_cast<uint32_t>(x) & 0xFFFFFF)]);
-    // Compared when there is no candidate: differs at once.
-    const uint8_t other[8] = {static_cast<uint8_t>(~here[0])};
-    const uint8_t* there = distance - 1 < reach ? here - distance : other;
-    const uint64_t y = detail::load_le64(there);
-    unsigned length = x == y ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                             : detail::equal_leading_bytes(x, y);
-    length = std::min(length, max_length);
-    out[0] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-    unsigned found = length >= 3;
-    if (found != 0 && (length >= nice_length || found == capacity)) return found;
-    if (max_length < 4 || reach == 0) return found;  // and the walks may read the byte before p
-    if (run >= 4)
-        return walk_runs(f, here, position, reach, long_low_bits(w), max_length, nice_length, run, max_chain,
-                         out, found, capacity);
-    return walk_chain(f, here, position, reach, max_length, max_chain, nice_length, out, found, capacity);
 }
 
 unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,

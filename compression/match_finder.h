@@ -48,9 +48,10 @@ struct match_finder {
     uint16_t head2[1u << HASH2_BITS];
     uint16_t prev3[CHAIN4_SLOTS];
     uint16_t prev2[SHORT_REACH];
-    // Per position, where its run of one byte value starts, no more than a
-    // dictionary back: farther is as good as out of reach, and a longer run
-    // would wrap the 16-bit distances and seem to start near.
+    // Per position, where its run of one byte value starts, at most a
+    // dictionary back plus one buffer's positions (see clamp_run_start):
+    // farther is as good as out of reach, and a longer run would wrap the
+    // 16-bit distances and seem to start near.
     uint16_t run_start[CHAIN4_SLOTS];
     uint16_t last_run_start;  // that of the last position entered
     uint32_t inserted;        // buffer index of the next position to enter the chains
@@ -81,16 +82,6 @@ inline void finder_slide(match_finder& f, uint32_t shift) {
 template <bool EXACT>
 void finder_advance(match_finder& f, const search_window& w, uint32_t to);
 
-// Takes the nearest three-byte match, then walks the four-byte chain from
-// position p nearest first, and stores each match that is longer than every
-// nearer one: out[] is in order of increasing
-// length and distance, so out[i] is the nearest copy of any length in
-// (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on
-// reaching `nice_length` or `max_length`, or with `capacity` matches stored.
-// Returns the number stored.
-unsigned find_matches(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
-                      unsigned max_chain, unsigned nice_length, match* out, unsigned capacity);
-
 // The keys' hashes, the inlined insertions and the length-2 lookup live
 // here so that the parse's per-position calls cost no call.
 // Keys as little-endian values of their bytes.
@@ -118,13 +109,27 @@ inline unsigned hash2(const uint8_t* p) {
     return hash2_of(uint32_t{p[0]} | uint32_t{p[1]} << 8);
 }
 
-// The start of the run of position p (input position `position`), given
-// that of p - 1, clamped to a dictionary back. Without a branch: whether a
-// byte repeats the one before is as good as random. At p = 0 (only at the
-// stream's start, where both are 0) the byte is compared with itself.
-inline uint16_t run_start_of(const uint8_t* bytes, uint32_t p, uint16_t position, uint16_t start) {
-    const uint16_t differs = bytes[p] != bytes[p - (p != 0)];
-    start = static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & -differs));
+// The start of the run of the position at input position `position`, given
+// that of the one before and whether its byte differs from that one's.
+// Without a branch: whether a byte repeats the one before is as good as
+// random.
+inline uint16_t run_start_of(bool differs, uint16_t position, uint16_t start) {
+    const auto mask = static_cast<uint16_t>(-static_cast<uint16_t>(differs));
+    return static_cast<uint16_t>(start + (static_cast<uint16_t>(position - start) & mask));
+}
+
+// The byte before p, as a run start compares it: at p = 0 (only at the
+// stream's start, where both starts are 0) the byte itself.
+inline uint32_t byte_before(const uint8_t* bytes, uint32_t p) {
+    return bytes[p - (p != 0)];
+}
+
+// A run start carried to `position`, clamped to a dictionary back. Done once
+// for each stretch of positions entered, not at each position: a stretch
+// never holds more than the input buffer, so the starts stored within it
+// lag by less than 16 bits can tell, and the walks take them no farther
+// than their reach.
+inline uint16_t clamp_run_start(uint16_t position, uint16_t start) {
     const uint16_t floor = static_cast<uint16_t>(position - (CHAIN4_SLOTS - 1));
     return static_cast<uint16_t>(position - start) >= CHAIN4_SLOTS ? floor : start;
 }
@@ -144,10 +149,14 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
     uint16_t* const prev3 = f.prev3;
     uint16_t* const prev2 = f.prev2;
     uint16_t* const run_start = f.run_start;
-    uint16_t start = f.last_run_start;
+    uint16_t start = clamp_run_start(static_cast<uint16_t>(base + p), f.last_run_start);
+    // The byte before each position, carried in a register.
+    uint32_t before = p < to ? byte_before(bytes, p) : 0;
     for (; p < to; ++p) {
         const auto position = static_cast<uint16_t>(base + p);
         const uint32_t v = load32(bytes + p);
+        const bool differs = (v & 0xFF) != before;
+        before = v & 0xFF;
         const unsigned h4 = hash4(v);
         const unsigned h3 = hash3_of(v & 0xFFFFFF);
         const unsigned h2 = hash2_of(v & 0xFFFF);
@@ -157,7 +166,7 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
             prev3[position & (CHAIN4_SLOTS - 1)] = head3[h3];
             prev2[position & (SHORT_REACH - 1)] = head2[h2];
         }
-        start = run_start_of(bytes, p, position, start);
+        start = run_start_of(differs, position, start);
         run_start[position & (CHAIN4_SLOTS - 1)] = start;
         head3[h3] = position;
         head2[h2] = position;
@@ -167,7 +176,8 @@ inline void insert_full_positions(match_finder& f, const search_window& w, uint3
 
 // Enters position p, the next one due, with four bytes held, and returns
 // the start of its run: for the parse that visits every position, without
-// the set-up of a loop.
+// the set-up of a loop. `start` is clamped (clamp_run_start) once per
+// stretch of such calls.
 inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t base, uint32_t p,
                                 uint16_t start) {
     const auto position = static_cast<uint16_t>(base + p);
@@ -177,7 +187,7 @@ inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t 
     const unsigned h2 = hash2_of(v & 0xFFFF);
     f.prev4[position & (CHAIN4_SLOTS - 1)] = f.head4[h4];
     f.head4[h4] = position;
-    start = run_start_of(bytes, p, position, start);
+    start = run_start_of((v & 0xFF) != byte_before(bytes, p), position, start);
     f.run_start[position & (CHAIN4_SLOTS - 1)] = start;
     f.head3[h3] = position;
     f.head2[h2] = position;

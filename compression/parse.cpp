@@ -17,8 +17,6 @@ uint32_t parse_block(encoder_state& s, uint32_t end) {
     switch (s.level.parse) {
         case strategy::greedy:
             return parse_greedy(s, end);
-        case strategy::lazy:
-            return parse_lazy(s, end);
         case strategy::shortest:
             return parse_shortest(s, end);
         case strategy::optimal:

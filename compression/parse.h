@@ -21,7 +21,6 @@ void parse_reset(encoder_state& s);
 void parse_slide(encoder_state& s, uint32_t shift);
 
 uint32_t parse_greedy(encoder_state& s, uint32_t end);
-uint32_t parse_lazy(encoder_state& s, uint32_t end);
 uint32_t parse_optimal(encoder_state& s, uint32_t end);
 uint32_t parse_shortest(encoder_state& s, uint32_t end);
 void parse_shortest_reset(encoder_state& s);

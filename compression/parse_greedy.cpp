@@ -1,6 +1,8 @@
-// Fast parses: take the longest nearest match (greedy), or first look one
-// byte further for a longer one (lazy).
+// The fast parse: take the longest nearest match (greedy). A lazy parse,
+// looking one byte further for a longer match first, beat no greedy setting
+// at its cost on the bench's views, so no level has one.
 #include "compression/encoder_emit.h"
+#include "compression/match_search.h"
 #include "compression/parse.h"
 
 namespace packed::encoder {
@@ -48,33 +50,6 @@ uint32_t parse_greedy(encoder_state& s, uint32_t end) {
             emit_copy(s, c.copy.length, c.copy.distance);
             p += c.copy.length;
         }
-    }
-    return p;
-}
-
-uint32_t parse_lazy(encoder_state& s, uint32_t end) {
-    uint32_t p = s.position;
-    choice here = best_at(s, p);
-    while (p < end) {
-        if (here.copy.length == 0) {
-            emit_literal(s, s.input[p]);
-            ++p;
-            if (p < end) here = best_at(s, p);
-            continue;
-        }
-        if (here.copy.length < s.level.nice_length && p + 1 < end) {
-            choice next = best_at(s, p + 1);
-            // A longer copy one byte on is usually worth the literal before it.
-            if (next.copy.length > here.copy.length && next.saving > here.saving) {
-                emit_literal(s, s.input[p]);
-                ++p;
-                here = next;
-                continue;
-            }
-        }
-        emit_copy(s, here.copy.length, here.copy.distance);
-        p += here.copy.length;
-        if (p < end) here = best_at(s, p);
     }
     return p;
 }

@@ -12,14 +12,12 @@ namespace packed::encoder {
 
 inline constexpr uint16_t UNREACHED = 0xFFFF;
 
-inline uint32_t pack(unsigned length, unsigned distance) {
-    return length | distance << TOKEN_LENGTH_BITS;
-}
-inline unsigned token_length(uint32_t t) {
-    return t & ((1u << TOKEN_LENGTH_BITS) - 1);
-}
-inline unsigned token_distance(uint32_t t) {
-    return t >> TOKEN_LENGTH_BITS;
+inline constexpr uint16_t TOKEN_LENGTH_MASK = (1u << TOKEN_LENGTH_BITS) - 1;
+
+// The length of the token arriving at (or, after the trace-back, leaving)
+// node `at`, without the marks a parse may keep above it.
+inline unsigned token_length(const parse_nodes& n, unsigned at) {
+    return n.length[at] & TOKEN_LENGTH_MASK;
 }
 
 // Between tokens of equal cost, the optimal parse keeps the one found first;
@@ -33,27 +31,11 @@ inline bool improves(unsigned cost, unsigned old) {
 }
 
 template <ties TIES = ties::keep_first>
-inline void relax(parse_nodes& n, unsigned at, unsigned cost, uint32_t token) {
+inline void relax(parse_nodes& n, unsigned at, unsigned cost, unsigned length, unsigned distance) {
     if (improves<TIES>(cost, n.cost[at])) {
         n.cost[at] = static_cast<uint16_t>(cost);
-        n.token[at] = token;
-    }
-}
-
-// Prices lengths first..last of one copy; written without branches so the
-// compiler can turn it into vector minimums.
-template <ties TIES = ties::keep_first>
-inline void relax_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
-                          unsigned distance) {
-    uint16_t* __restrict cost = n.cost + at;
-    uint32_t* __restrict token = n.token + at;
-    const uint32_t tag = distance << TOKEN_LENGTH_BITS;
-    for (unsigned length = first; length <= last; ++length) {
-        const auto c = static_cast<uint16_t>(base + LENGTH_COST[length]);
-        const uint16_t old = cost[length];
-        const bool better = improves<TIES>(c, old);
-        cost[length] = better ? c : old;
-        token[length] = better ? (length | tag) : token[length];
+        n.length[at] = static_cast<uint16_t>(length);
+        n.distance[at] = static_cast<uint16_t>(distance);
     }
 }
 
@@ -63,7 +45,7 @@ template <ties TIES = ties::keep_first>
 inline void relax_few_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
                               unsigned distance) {
     for (unsigned length = first; length <= last; ++length)
-        relax<TIES>(n, at + length, base + LENGTH_COST[length], pack(length, distance));
+        relax<TIES>(n, at + length, base + LENGTH_COST[length], length, distance);
 }
 
 // The same for runs of at most 8 lengths, as 8 vector lanes of which those
@@ -79,31 +61,28 @@ inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigne
     using u8x8 = uint8_t __attribute__((vector_size(8)));
     using u16x8 = uint16_t __attribute__((vector_size(16)));
     using s16x8 = int16_t __attribute__((vector_size(16)));
-    using u32x4 = uint32_t __attribute__((vector_size(16)));
-    using s32x4 = int32_t __attribute__((vector_size(16)));
     uint16_t* cost = n.cost + at + first;
-    uint32_t* token = n.token + at + first;
+    uint16_t* lengths = n.length + at + first;
+    uint16_t* distances = n.distance + at + first;
     u8x8 length_cost;
     std::memcpy(&length_cost, LENGTH_COST.data() + first, sizeof length_cost);
     u16x8 old;
     std::memcpy(&old, cost, sizeof old);
     const u16x8 c = __builtin_convertvector(length_cost, u16x8) + static_cast<uint16_t>(base);
     const u16x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const s16x8 better =
-        (lane <= static_cast<uint16_t>(last - first)) & (TIES == ties::keep_first ? c < old : c <= old);
-    const u16x8 kept = (c & reinterpret_cast<u16x8>(better)) | (old & ~reinterpret_cast<u16x8>(better));
-    std::memcpy(cost, &kept, sizeof kept);
-    const uint32_t tag = (distance << TOKEN_LENGTH_BITS) | first;
-    for (unsigned half = 0; half < 2; ++half) {
-        const s32x4 mask =
-            half == 0 ? __builtin_convertvector(__builtin_shufflevector(better, better, 0, 1, 2, 3), s32x4)
-                      : __builtin_convertvector(__builtin_shufflevector(better, better, 4, 5, 6, 7), s32x4);
-        u32x4 t;
-        std::memcpy(&t, token + 4 * half, sizeof t);
-        const u32x4 fresh = u32x4{0, 1, 2, 3} + (tag + 4 * half);
-        t = (fresh & reinterpret_cast<u32x4>(mask)) | (t & ~reinterpret_cast<u32x4>(mask));
-        std::memcpy(token + 4 * half, &t, sizeof t);
-    }
+    const auto better = reinterpret_cast<u16x8>(static_cast<s16x8>(
+        (lane <= static_cast<uint16_t>(last - first)) & (TIES == ties::keep_first ? c < old : c <= old)));
+    const auto blend = [&better](u16x8 fresh, u16x8 kept) { return (fresh & better) | (kept & ~better); };
+    const u16x8 kept_cost = blend(c, old);
+    std::memcpy(cost, &kept_cost, sizeof kept_cost);
+    u16x8 l;
+    std::memcpy(&l, lengths, sizeof l);
+    l = blend(lane + static_cast<uint16_t>(first), l);
+    std::memcpy(lengths, &l, sizeof l);
+    u16x8 d;
+    std::memcpy(&d, distances, sizeof d);
+    d = blend(u16x8{} + static_cast<uint16_t>(distance), d);
+    std::memcpy(distances, &d, sizeof d);
 }
 #else
 template <ties TIES = ties::keep_first>
@@ -113,18 +92,36 @@ inline void relax_8_lengths(parse_nodes& n, unsigned at, unsigned first, unsigne
 }
 #endif
 
+// Prices lengths first..last of one copy, a longer run: 8 lanes at a time.
+// ROOM: the node table reaches 8 past `last`, so the last lanes may be
+// masked too; else they go one by one.
+template <bool ROOM, ties TIES = ties::keep_first>
+inline void relax_lengths(parse_nodes& n, unsigned at, unsigned first, unsigned last, unsigned base,
+                          unsigned distance) {
+    for (; first + 7 <= last; first += 8) relax_8_lengths<TIES>(n, at, first, first + 7, base, distance);
+    if (first > last) return;
+    if constexpr (ROOM)
+        relax_8_lengths<TIES>(n, at, first, last, base, distance);
+    else
+        relax_few_lengths<TIES>(n, at, first, last, base, distance);
+}
+
 // Turns the cheapest path from node 0 to node `last` around: traced back
 // from the end, each node's arriving token becomes the leaving token of the
 // node it came from.
 inline void trace_path(parse_nodes& n, unsigned last) {
     unsigned at = last;
-    uint32_t arriving = n.token[at];
+    uint16_t length = n.length[at];
+    uint16_t distance = n.distance[at];
     while (at != 0) {
-        const unsigned from = at - token_length(arriving);
-        const uint32_t next = n.token[from];
-        n.token[from] = arriving;
+        const unsigned from = at - (length & TOKEN_LENGTH_MASK);
+        const uint16_t next_length = n.length[from];
+        const uint16_t next_distance = n.distance[from];
+        n.length[from] = length;
+        n.distance[from] = distance;
         at = from;
-        arriving = next;
+        length = next_length;
+        distance = next_distance;
     }
 }
 
@@ -134,12 +131,11 @@ inline void write_path(encoder_state& s, uint32_t begin, unsigned last) {
     parse_nodes& n = s.nodes;
     trace_path(n, last);
     for (unsigned at = 0; at < last;) {
-        const uint32_t t = n.token[at];
-        const unsigned length = token_length(t);
+        const unsigned length = token_length(n, at);
         if (length == 1)
             emit_literal(s, s.input[begin + at]);
         else
-            emit_copy(s, length, token_distance(t));
+            emit_copy(s, length, n.distance[at]);
         at += length;
     }
 }

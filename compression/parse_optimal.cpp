@@ -12,14 +12,17 @@
 // length-2 or length-3 copy is missed when another key took its table slot;
 // a block ends near its planned end; inside a match of `nice_length` or more
 // no further searches are made (long runs would otherwise cost a search and
-// hundreds of edges per byte); and no search is made where the next node is
+// hundreds of edges per byte); no search is made where the next node is
 // already reached as cheaply (measured: under 0.1% larger, a third less
-// time).
+// time); and, at the faster levels, none inside a long match, up to its last
+// few positions, where the next node is nearly as cheap (the same copy,
+// shorter, is what such a search would mostly find again).
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "compression/encoder_emit.h"
+#include "compression/match_search.h"
 #include "compression/parse.h"
 #include "compression/parse_nodes.h"
 
@@ -27,10 +30,16 @@ namespace packed::encoder {
 
 // relax_8_lengths may touch 7 nodes past the longest copy from the block's end.
 static_assert(BLOCK_BYTES + LOOKAHEAD_BYTES + 8 <= PARSE_NODES + 1);
+// Costs are held in 16 bits: a node searched from lies within the block, so
+// no path to it costs more than its bytes as the dearest literals, and one
+// more token (64 bits is more than any) keeps it below UNREACHED.
+static_assert(BLOCK_BYTES * MAX_TOKEN_BITS_PER_BYTE + 64 < UNREACHED, "a block's costs fit in 16 bits");
 
 namespace {
 
-template <bool CODED>
+// COVER: the level skips searches inside long matches (cover_length != 0);
+// compiled apart so that the levels which do not pay nothing for it.
+template <bool CODED, bool COVER>
 uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
     const uint32_t begin = s.position;
     parse_nodes& nodes = s.nodes;
@@ -51,6 +60,8 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
     match_finder& finder = s.finder;
     uint16_t* const cost = nodes.cost;
     uint32_t p = begin;
+    // Positions before this lie inside the last long match, short of its tail.
+    uint32_t covered_end = 0;
     while (p < end) {
         // Positions skipped by a copy taken whole (or left by the last
         // block) enter in one go; the rest enter one by one below.
@@ -61,8 +72,8 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
         // only the literal's edge and enter the tables, in a loop of their
         // own that keeps its few values in registers.
         {
-            uint16_t start = finder.last_run_start;
             const uint32_t base = s.window.base;
+            uint16_t start = clamp_run_start(static_cast<uint16_t>(base + p), finder.last_run_start);
             while (p < inline_end) {
                 const unsigned i = p - begin;
                 const unsigned here = cost[i];
@@ -70,7 +81,7 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
                 unsigned next = cost[i + 1];
                 if (literal < next) {
                     cost[i + 1] = static_cast<uint16_t>(literal);
-                    nodes.token[i + 1] = pack(1, 0);
+                    nodes.length[i + 1] = 1;
                     next = literal;
                 }
                 if (next > here) break;
@@ -83,19 +94,22 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
         }
         const unsigned i = p - begin;
         const unsigned here = nodes.cost[i];
-        if (p >= inline_end) relax(nodes, i + 1, here + literal_bits[input[p]], pack(1, 0));
+        if (p >= inline_end) relax(nodes, i + 1, here + literal_bits[input[p]], 1, 0);
 
         const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
-        if (limit >= format::MIN_COPY_LENGTH && nodes.cost[i + 1] > here) {
+        const bool covered = COVER && p < covered_end && nodes.cost[i + 1] <= here + level.cover_margin;
+        if (limit >= format::MIN_COPY_LENGTH && nodes.cost[i + 1] > here && !covered) {
             if (level.short_copies) {
                 unsigned d = find_short_match(finder, s.window, p);
-                if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), pack(2, d));
+                if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), 2, d);
             }
             // Nearly so: a short look is enough.
             const unsigned chain =
                 nodes.cost[i + 1] <= here + level.shallow_margin ? level.shallow_chain : level.max_chain;
             unsigned n =
                 find_matches(finder, s.window, p, limit, chain, level.nice_length, matches, MAX_MATCHES);
+            if (COVER && n != 0 && matches[n - 1].length >= level.cover_length)
+                covered_end = std::max(covered_end, p + matches[n - 1].length - level.cover_length / 2u);
             unsigned length = 3;
             for (unsigned m = 0; m < n; ++m) {
                 const unsigned distance = matches[m].distance;
@@ -104,7 +118,7 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
                 if (top - length < 8)
                     relax_8_lengths(nodes, i, length, top, base, distance);
                 else
-                    relax_lengths(nodes, i, length, top, base, distance);
+                    relax_lengths<true>(nodes, i, length, top, base, distance);
                 length = top + 1;
             }
             if (n != 0 && matches[n - 1].length >= level.nice_length) {
@@ -150,7 +164,11 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
 }  // namespace
 
 uint32_t parse_optimal(encoder_state& s, uint32_t end) {
-    return s.coded_literals ? parse_block_optimal<true>(s, end) : parse_block_optimal<false>(s, end);
+    if (s.level.cover_length != 0)
+        return s.coded_literals ? parse_block_optimal<true, true>(s, end)
+                                : parse_block_optimal<false, true>(s, end);
+    return s.coded_literals ? parse_block_optimal<true, false>(s, end)
+                            : parse_block_optimal<false, false>(s, end);
 }
 
 }  // namespace packed::encoder

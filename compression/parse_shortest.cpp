@@ -45,13 +45,14 @@ namespace packed::encoder {
 namespace {
 
 constexpr ties LATER = ties::take_later;
-constexpr uint32_t ON_PATH = 1u << 31;  // marks for finding where paths meet
-constexpr uint32_t SEEN = 1u << 30;
-constexpr uint32_t LOST = 1u << 29;
-static_assert((format::MAX_DICTIONARY_BYTES << TOKEN_LENGTH_BITS) < LOST);
+// Marks for finding where paths meet, above the token lengths.
+constexpr uint16_t ON_PATH = 1u << 15;
+constexpr uint16_t SEEN = 1u << 14;
+constexpr uint16_t LOST = 1u << 13;
+static_assert(TOKEN_LENGTH_MASK < LOST);
 
 inline unsigned from_node(const parse_nodes& n, unsigned at) {
-    return at - token_length(n.token[at]);
+    return at - token_length(n, at);
 }
 
 // The latest node that every path to a node from `expanded` to `top` runs
@@ -64,21 +65,21 @@ inline unsigned from_node(const parse_nodes& n, unsigned at) {
 // (runs of long copies where one cheaper token near the block start drifts
 // a few paths out of step).
 unsigned meeting_node(parse_nodes& n, unsigned expanded, unsigned top, bool drop, bool& apart) {
-    for (unsigned at = expanded; at != 0; at = from_node(n, at)) n.token[at] |= ON_PATH;
+    for (unsigned at = expanded; at != 0; at = from_node(n, at)) n.length[at] |= ON_PATH;
     unsigned meet = expanded;
     apart = false;
     for (unsigned v = expanded + 1; v <= top; ++v) {
         if (n.cost[v] == UNREACHED) continue;
         unsigned at = v;
-        while (at != 0 && (n.token[at] & (ON_PATH | SEEN | LOST)) == 0) at = from_node(n, at);
+        while (at != 0 && (n.length[at] & (ON_PATH | SEEN | LOST)) == 0) at = from_node(n, at);
         // A node marked by an earlier walk leads to where that walk ended.
-        const bool lost = at == 0 || (n.token[at] & LOST) != 0;
-        if ((n.token[at] & ON_PATH) != 0) meet = std::min(meet, at);
-        for (unsigned mark = v; mark != at; mark = from_node(n, mark)) n.token[mark] |= lost ? LOST : SEEN;
+        const bool lost = at == 0 || (n.length[at] & LOST) != 0;
+        if ((n.length[at] & ON_PATH) != 0) meet = std::min(meet, at);
+        for (unsigned mark = v; mark != at; mark = from_node(n, mark)) n.length[mark] |= lost ? LOST : SEEN;
         apart = apart || lost;
         if (lost && drop) n.cost[v] = UNREACHED;
     }
-    for (unsigned at = 1; at <= top; ++at) n.token[at] &= ~(ON_PATH | SEEN | LOST);
+    for (unsigned at = 1; at <= top; ++at) n.length[at] &= TOKEN_LENGTH_MASK;
     return apart && !drop ? 0 : meet;
 }
 
@@ -127,13 +128,15 @@ unsigned fold_run(encoder_state& s, unsigned expanded, unsigned top) {
         const unsigned step = folded * LONGEST;
         unsigned j = 0;
         while (j < LONGEST && n.cost[edge - j] == n.cost[edge - j - step] + folded * rise &&
-               n.token[edge - j] == n.token[edge - j - step])
+               n.length[edge - j] == n.length[edge - j - step] &&
+               n.distance[edge - j] == n.distance[edge - j - step])
             ++j;
         if (j < LONGEST) continue;
         for (unsigned at = edge + 1; at <= top; ++at) {
             const unsigned c = n.cost[at];
             n.cost[at - step] = c == UNREACHED ? UNREACHED : static_cast<uint16_t>(c - folded * rise);
-            n.token[at - step] = n.token[at];
+            n.length[at - step] = n.length[at];
+            n.distance[at - step] = n.distance[at];
         }
         std::fill(n.cost + (top - step + 1), n.cost + (top + 1), UNREACHED);
         s.folded_copies += folded;
@@ -179,16 +182,15 @@ void write_tokens(encoder_state& s, unsigned last) {
     parse_nodes& n = s.nodes;
     trace_path(n, last);
     for (unsigned at = 0; at < last;) {
-        const uint32_t t = n.token[at];
-        const unsigned length = token_length(t);
+        const unsigned length = token_length(n, at);
         if (s.folded_copies != 0 && at <= s.fold_at && at + length > s.fold_at) {
             for (uint32_t c = 0; c < s.folded_copies; ++c) emit_copy(s, format::MAX_COPY_LENGTH, 1);
             s.folded_copies = 0;
         }
         if (length == 1)
-            emit_literal(s, static_cast<uint8_t>(token_distance(t)));
+            emit_literal(s, static_cast<uint8_t>(n.distance[at]));
         else
-            emit_copy(s, length, token_distance(t));
+            emit_copy(s, length, n.distance[at]);
         at += length;
     }
 }
@@ -206,7 +208,8 @@ void commit(encoder_state& s, unsigned last, unsigned top) {
     for (unsigned i = last; i <= top; ++i) {
         const unsigned c = n.cost[i];
         n.cost[i - last] = c == UNREACHED ? UNREACHED : static_cast<uint16_t>(c - base);
-        n.token[i - last] = n.token[i];
+        n.length[i - last] = n.length[i];
+        n.distance[i - last] = n.distance[i];
     }
     std::fill(n.cost + (top - last + 1), n.cost + (top + 1), UNREACHED);
 }
@@ -238,7 +241,7 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
     while (p < end) {
         const unsigned i = p - begin;
         const unsigned here = nodes.cost[i];
-        relax<LATER>(nodes, i + 1, here + literal_bits[input[p]], pack(1, input[p]));
+        relax<LATER>(nodes, i + 1, here + literal_bits[input[p]], 1, input[p]);
         const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
         if (limit < format::MIN_COPY_LENGTH) {
             ++p;
@@ -246,7 +249,7 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
         }
         if (const unsigned d = nearest_short_match(s.finder, s.window, p); d != 0 && level.short_copies)
             relax<LATER>(nodes, i + 2, here + LENGTH_COST[2] + distance_cost(d, format::SHORT_COPY_LOW_BITS),
-                         pack(2, d));
+                         2, d);
         if (limit < 3) {
             ++p;
             continue;
@@ -269,7 +272,7 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
             if (top - length < 8)
                 relax_few_lengths<LATER>(nodes, i, length, top, base, distance);
             else
-                relax_lengths<LATER>(nodes, i, length, top, base, distance);
+                relax_lengths<false, LATER>(nodes, i, length, top, base, distance);
             length = top + 1;
         }
         ++p;

@@ -38,6 +38,9 @@ inline std::vector<encoder_inputs::named_input> inputs() {
         {"text", encoder_inputs::text()},
         {"runs", encoder_inputs::runs()},
         {"noise", encoder_inputs::random_bytes(3000, 3)},
+        // Longer than a block of the per-block parse: coded, its costs come
+        // near what 16 bits hold.
+        {"long_noise", encoder_inputs::random_bytes(9000, 5)},
         {"zeros", std::vector<uint8_t>(5000, 0)},
         {"period_3", period_3(6000)},
         {"picture", encoder_inputs::picture(320, 30, 4)},

@@ -79,3 +79,29 @@ TEST(default_level_ratio, stays_near_the_optimum_on_the_projects_own_pictures) {
 }
 
 }  // namespace
+
+// Each level is to be worth its time: none writes more than the level
+// below it, over the same pictures.
+TEST(level_sizes, fall_from_level_to_level_on_the_projects_own_pictures) {
+    std::vector<std::vector<uint8_t>> views;
+    for (const picture_case& c : PICTURES) {
+        const std::vector<uint8_t> panorama = c.draw();
+        for (uint32_t v = 0; v < VIEW_COUNT; ++v) {
+            views.emplace_back(VIEW_BYTES);
+            cut_table_view(panorama.data() + BAND_START_OFFSET, v, views.back().data());
+        }
+    }
+    uint64_t before = UINT64_MAX;
+    for (int level = packed::MIN_LEVEL; level <= packed::MAX_LEVEL; ++level) {
+        uint64_t total = 0;
+        for (const auto& view : views) {
+            const packed::result r =
+                packed::compress_bytes(view, packed::LITERALS_BINARY, packed::DEFAULT_DICTIONARY_SIZE, level);
+            ASSERT_EQ(r.code, packed::status::ok) << "level " << level;
+            total += r.bytes.size();
+        }
+        std::printf("level %d: %llu bytes\n", level, static_cast<unsigned long long>(total));
+        EXPECT_LE(total, before) << "level " << level << " writes more than level " << level - 1;
+        before = total;
+    }
+}
