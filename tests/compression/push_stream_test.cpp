@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "encoder_inputs.h"
 #include "packed_stream.h"
 #include "packed_stream.hpp"
+#include "tests/support/reference_decoder.h"
 
 namespace {
 
@@ -311,6 +313,274 @@ TEST(push_decoder, gives_every_whole_token_of_a_cut_stream) {
         }
     }
 }
+
+// A work area the run calls did not start themselves: refused as invalid,
+// with nothing taken, written or changed in it, whatever it holds.
+enum class area_kind { zeros, junk_a5, junk_ff, other_kind, failed_start };
+struct area_case {
+    const char* name;
+    area_kind kind;
+    bool encoder;  // the run call given the area: the encoder's, or the decoder's
+    std::size_t input_bytes;
+};
+const area_case AREA_CASES[] = {
+    {"encoder_zeros", area_kind::zeros, true, 0},
+    {"encoder_zeros_with_input", area_kind::zeros, true, 5},
+    {"encoder_junk_a5", area_kind::junk_a5, true, 0},
+    {"encoder_junk_ff", area_kind::junk_ff, true, 5},
+    {"encoder_given_a_decoder", area_kind::other_kind, true, 5},
+    {"encoder_after_a_failed_start", area_kind::failed_start, true, 0},
+    {"decoder_zeros", area_kind::zeros, false, 0},
+    {"decoder_zeros_with_input", area_kind::zeros, false, 5},
+    {"decoder_junk_a5", area_kind::junk_a5, false, 5},
+    {"decoder_junk_ff", area_kind::junk_ff, false, 0},
+    {"decoder_given_an_encoder", area_kind::other_kind, false, 5},
+};
+
+class unstarted_area : public testing::TestWithParam<area_case> {};
+
+TEST_P(unstarted_area, gives_invalid_parameters_and_touches_nothing) {
+    const auto& c = GetParam();
+    // Room for either layout, at an odd address.
+    work_area work(std::max(packed_encoder_work_bytes(), packed_decoder_work_bytes()));
+    switch (c.kind) {
+        case area_kind::zeros:
+            break;
+        case area_kind::junk_a5:
+            std::fill(work.area.begin(), work.area.end(), uint8_t{0xA5});
+            break;
+        case area_kind::junk_ff:
+            std::fill(work.area.begin(), work.area.end(), uint8_t{0xFF});
+            break;
+        case area_kind::other_kind:
+            if (c.encoder)
+                ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+            else
+                ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 4096, 9), PACKED_OK);
+            break;
+        case area_kind::failed_start: {
+            // A stream run to its end, then a start that fails: the old
+            // stream's end is not what the next run reports.
+            ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 4096, 9), PACKED_OK);
+            uint8_t room[16];
+            std::size_t used = 0, written = 0;
+            ASSERT_EQ(packed_encoder_run(work.get(), nullptr, 0, &used, room, sizeof room, &written, 1),
+                      PACKED_OK);
+            ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 4096, 11),
+                      PACKED_INVALID_PARAMETERS);
+            break;
+        }
+    }
+    const bytes before = work.area;
+    const uint8_t in[5] = {0x00, 0x0C, 0x41, 0x42, 0x43};
+    bytes out(64, 0x5A);
+    const run_fn run = c.encoder ? packed_encoder_run : packed_decoder_run;
+    for (const int finish : {0, 1}) {
+        std::size_t used = 99, written = 99;
+        EXPECT_EQ(run(work.get(), c.input_bytes != 0 ? in : nullptr, c.input_bytes, &used, out.data(), out.size(),
+                      &written, finish),
+                  PACKED_INVALID_PARAMETERS)
+            << "finish " << finish;
+        EXPECT_EQ(used, 0u);
+        EXPECT_EQ(written, 0u);
+    }
+    EXPECT_TRUE(out == bytes(64, 0x5A)) << "output written";
+    EXPECT_TRUE(work.area == before) << "the work area changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, unstarted_area, testing::ValuesIn(AREA_CASES),
+                         [](const testing::TestParamInfo<area_case>& info) { return info.param.name; });
+
+TEST(push_calls, a_refused_area_starts_as_usual) {
+    work_area work(packed_encoder_work_bytes());
+    std::fill(work.area.begin(), work.area.end(), uint8_t{0xA5});
+    const bytes input = random_bytes(300, 12);
+    ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_CODED, 1024, 5), PACKED_OK);
+    const outcome packed = drive(packed_encoder_run, work.get(), input, pieces(7, 1), pieces(5, 2));
+    ASSERT_EQ(packed.status, PACKED_OK);
+    EXPECT_TRUE(packed.out == buffer_compress(input, PACKED_LITERALS_CODED, 1024, 5));
+    // The same area, now a decoder's.
+    ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    const outcome unpacked = drive(packed_decoder_run, work.get(), packed.out, pieces(3, 3), pieces(11, 4));
+    ASSERT_EQ(unpacked.status, PACKED_OK);
+    EXPECT_TRUE(unpacked.out == input);
+}
+
+// Each time the decoder asks for input it has written every token whole in
+// what it was given: exactly the independent decoder's bytes of that
+// prefix. Pieces of 8 bytes and more reach the fast loop.
+struct prefix_case {
+    const char* name;
+    int mode;
+    int dictionary;
+    std::size_t piece;
+};
+const prefix_case PREFIX_CASES[] = {
+    {"binary_1024_pieces_1", PACKED_LITERALS_BINARY, 1024, 1},
+    {"binary_4096_pieces_3", PACKED_LITERALS_BINARY, 4096, 3},
+    {"coded_2048_pieces_1", PACKED_LITERALS_CODED, 2048, 1},
+    {"coded_4096_pieces_9", PACKED_LITERALS_CODED, 4096, 9},
+    {"binary_2048_pieces_40", PACKED_LITERALS_BINARY, 2048, 40},
+    {"coded_1024_pieces_700", PACKED_LITERALS_CODED, 1024, 700},
+};
+
+class decoder_prefix : public testing::TestWithParam<prefix_case> {};
+
+TEST_P(decoder_prefix, writes_every_whole_token_before_asking_for_input) {
+    const auto& c = GetParam();
+    bytes input = random_bytes(400, 21);
+    input.insert(input.end(), 3000, 'a');  // long copies
+    const bytes pic = picture(100, 40, 22);
+    input.insert(input.end(), pic.begin(), pic.end());
+    input.insert(input.end(), input.begin() + 200, input.begin() + 900);
+    const bytes stream = buffer_compress(input, c.mode, c.dictionary, 9);
+
+    work_area work(packed_decoder_work_bytes());
+    ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    bytes out;
+    std::size_t at = 0;
+    int status = PACKED_NEEDS_INPUT;
+    int asked = 0;
+    while (status == PACKED_NEEDS_INPUT && at < stream.size()) {
+        const std::size_t piece = std::min(c.piece, stream.size() - at);
+        bytes room(input.size() + 1);  // never short of room
+        std::size_t used = 0, written = 0;
+        status = packed_decoder_run(work.get(), stream.data() + at, piece, &used, room.data(), room.size(),
+                                    &written, 0);
+        at += used;
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        if (status != PACKED_NEEDS_INPUT) break;
+        ++asked;
+        const reference::decoded expected = reference::decode(std::span(stream.data(), at));
+        ASSERT_EQ(expected.code, packed::status::input_ended) << "at " << at;
+        ASSERT_EQ(out.size(), expected.bytes.size()) << "bytes held back while asking for input, at " << at;
+        ASSERT_TRUE(out == expected.bytes) << "at " << at;
+    }
+    EXPECT_EQ(status, PACKED_OK);
+    EXPECT_TRUE(out == input);
+    EXPECT_GT(asked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(pieces, decoder_prefix, testing::ValuesIn(PREFIX_CASES),
+                         [](const testing::TestParamInfo<prefix_case>& info) { return info.param.name; });
+
+// finish, once given to the decoder, holds for every later call, with or
+// without it: the stream is too long for the decoder's window, so the call
+// that says it cannot take all the input before its room runs out, and the
+// rest comes in calls without finish.
+struct finish_case {
+    const char* name;
+    std::size_t cut;   // stream bytes left off its end (SIZE_MAX: all but the first)
+    std::size_t room;  // output room of each call
+    int expected;
+};
+const finish_case FINISH_CASES[] = {
+    {"cut_room_1000", 500, 1000, PACKED_INPUT_ENDED},
+    {"cut_room_4096", 500, 4096, PACKED_INPUT_ENDED},
+    {"cut_by_a_byte_room_1", 1, 1, PACKED_INPUT_ENDED},
+    {"cut_in_the_header", SIZE_MAX, 1000, PACKED_INPUT_ENDED},
+    {"whole_room_1000", 0, 1000, PACKED_OK},
+};
+
+class decoder_finish : public testing::TestWithParam<finish_case> {};
+
+TEST_P(decoder_finish, holds_for_every_later_call) {
+    const auto& c = GetParam();
+    // 20,000 bytes of run early in the stream, more than the window holds.
+    bytes input = random_bytes(300, 31);
+    input.insert(input.end(), 20000, 'r');
+    const bytes noise = random_bytes(2000, 32);
+    input.insert(input.end(), noise.begin(), noise.end());
+    const bytes whole = buffer_compress(input, PACKED_LITERALS_BINARY, 4096, 9);
+    const std::size_t kept = c.cut == SIZE_MAX ? 1 : whole.size() - c.cut;
+    const bytes stream(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
+    const reference::decoded expected = reference::decode(stream);
+
+    work_area work(packed_decoder_work_bytes());
+    ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    bytes out;
+    std::size_t at = 0;
+    int status = -1;
+    for (int call = 0; call < 100000; ++call) {
+        bytes room(c.room);
+        std::size_t used = 0, written = 0;
+        status = packed_decoder_run(work.get(), stream.data() + at, stream.size() - at, &used, room.data(),
+                                    room.size(), &written, call == 0 ? 1 : 0);
+        at += used;
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        if (call == 0 && kept > 1) {
+            EXPECT_LT(at, stream.size()) << "the first call took all the input";
+        }
+        if (status != PACKED_NEEDS_ROOM) break;
+    }
+    EXPECT_EQ(status, c.expected);
+    EXPECT_TRUE(out == expected.bytes) << out.size() << " bytes against " << expected.bytes.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, decoder_finish, testing::ValuesIn(FINISH_CASES),
+                         [](const testing::TestParamInfo<finish_case>& info) { return info.param.name; });
+
+// Once a call with finish has taken all its input, more input is refused
+// (and the stream goes on unharmed), however much of the stream is still to
+// be written. 8710 bytes fill the encoder's input buffer exactly (the
+// dictionary, a block and a longest copy), so the block is parsed before
+// the end is seen.
+struct after_finish_case {
+    const char* name;
+    std::size_t input_bytes;
+    std::size_t room;
+};
+const after_finish_case AFTER_FINISH_CASES[] = {
+    {"1_byte", 1, 1},
+    {"1000_bytes", 1000, 16},
+    {"a_full_input_buffer", 8710, 16},
+    {"a_full_input_buffer_and_one", 8711, 16},
+    {"20000_bytes", 20000, 300},
+};
+
+class encoder_after_finish : public testing::TestWithParam<after_finish_case> {};
+
+TEST_P(encoder_after_finish, refuses_more_input_and_finishes_the_stream) {
+    const auto& c = GetParam();
+    const bytes input = random_bytes(c.input_bytes, 41);
+    const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 4096, 9);
+
+    work_area work(packed_encoder_work_bytes());
+    ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_CODED, 4096, 9), PACKED_OK);
+    bytes out;
+    std::size_t at = 0;
+    int status = -1;
+    auto call = [&](const uint8_t* in, std::size_t n, std::size_t& used) {
+        bytes room(c.room);
+        std::size_t written = 0;
+        status = packed_encoder_run(work.get(), in, n, &used, room.data(), room.size(), &written, 1);
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        return written;
+    };
+    while (at < input.size()) {
+        std::size_t used = 0;
+        call(input.data() + at, input.size() - at, used);
+        at += used;
+        ASSERT_EQ(status, PACKED_NEEDS_ROOM) << "at " << at;
+    }
+    const uint8_t more[3] = {1, 2, 3};
+    for (const std::size_t n : {std::size_t{1}, std::size_t{3}}) {
+        std::size_t used = 99;
+        EXPECT_EQ(call(more, n, used), 0u) << n;
+        EXPECT_EQ(status, PACKED_INVALID_PARAMETERS) << n << " more bytes";
+        EXPECT_EQ(used, 0u) << n;
+    }
+    for (int calls = 0; calls < 100000 && status != PACKED_OK; ++calls) {
+        std::size_t used = 0;
+        call(nullptr, 0, used);
+        ASSERT_TRUE(status == PACKED_NEEDS_ROOM || status == PACKED_OK) << status;
+    }
+    EXPECT_EQ(status, PACKED_OK);
+    EXPECT_TRUE(out == expected) << "the stream after refused input differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, encoder_after_finish, testing::ValuesIn(AFTER_FINISH_CASES),
+                         [](const testing::TestParamInfo<after_finish_case>& info) { return info.param.name; });
 
 // A source that hands over up to 5 bytes a call and fails once `fail_at`
 // bytes have gone.
