@@ -178,12 +178,28 @@ bytes dearest_literals(std::size_t n) {
 
 // The best level folds the copies inside a run of one byte value out of
 // its parse and writes them in one go, with the tokens up to where the
-// paths meet: past two megabytes of run and with the dearest literals
-// after it, they still fit the output the push encoder holds for a block.
-TEST(push_encoder, holds_the_best_levels_copies_of_a_long_run) {
+// paths meet: with the dearest literals after the run, they must still fit
+// the output the push encoder holds for a block. Up to about a megabyte of
+// run (2,048 longest copies) every copy is folded, and a commit across the
+// fold must stop where the block's bits would run out; past that the number
+// of folded copies is capped.
+struct long_run_case {
+    const char* name;
+    std::size_t run;
+    std::size_t tail;  // dearest coded literals after the run
+};
+const long_run_case LONG_RUN_CASES[] = {
+    {"run_600000", 600'000, 6000},    {"run_1000000", 1'000'000, 6000}, {"run_1040000", 1'040'000, 6000},
+    {"run_1060000", 1'060'000, 6000}, {"run_2200000", 2'200'000, 6000},
+};
+
+class push_long_run : public testing::TestWithParam<long_run_case> {};
+
+TEST_P(push_long_run, holds_the_best_levels_folded_copies) {
+    const auto& c = GetParam();
     bytes input = picture(320, 5, 163);
-    input.insert(input.end(), 2'200'000, 0);
-    const bytes tail = dearest_literals(6000);
+    input.insert(input.end(), c.run, 0);
+    const bytes tail = dearest_literals(c.tail);
     input.insert(input.end(), tail.begin(), tail.end());
     const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 4096, PACKED_MAX_LEVEL);
     const outcome packed = push_compress(input, PACKED_LITERALS_CODED, 4096, PACKED_MAX_LEVEL,
@@ -191,6 +207,9 @@ TEST(push_encoder, holds_the_best_levels_copies_of_a_long_run) {
     ASSERT_EQ(packed.status, PACKED_OK);
     EXPECT_TRUE(packed.out == expected) << "the push encoder's stream differs from the buffer function's";
 }
+
+INSTANTIATE_TEST_SUITE_P(lengths, push_long_run, testing::ValuesIn(LONG_RUN_CASES),
+                         [](const testing::TestParamInfo<long_run_case>& info) { return info.param.name; });
 
 // Every level's streams, in random pieces, and the work-area form of the
 // buffer function.
@@ -377,8 +396,8 @@ TEST_P(unstarted_area, gives_invalid_parameters_and_touches_nothing) {
     const run_fn run = c.encoder ? packed_encoder_run : packed_decoder_run;
     for (const int finish : {0, 1}) {
         std::size_t used = 99, written = 99;
-        EXPECT_EQ(run(work.get(), c.input_bytes != 0 ? in : nullptr, c.input_bytes, &used, out.data(), out.size(),
-                      &written, finish),
+        EXPECT_EQ(run(work.get(), c.input_bytes != 0 ? in : nullptr, c.input_bytes, &used, out.data(),
+                      out.size(), &written, finish),
                   PACKED_INVALID_PARAMETERS)
             << "finish " << finish;
         EXPECT_EQ(used, 0u);
@@ -580,7 +599,9 @@ TEST_P(encoder_after_finish, refuses_more_input_and_finishes_the_stream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sizes, encoder_after_finish, testing::ValuesIn(AFTER_FINISH_CASES),
-                         [](const testing::TestParamInfo<after_finish_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<after_finish_case>& info) {
+                             return info.param.name;
+                         });
 
 // A source that hands over up to 5 bytes a call and fails once `fail_at`
 // bytes have gone.
@@ -681,11 +702,21 @@ TEST(decompressed_size, agrees_with_the_buffer_decoder_on_damaged_streams) {
             ASSERT_NE(expected, PACKED_OUTPUT_TOO_SMALL);
             out.resize(n);
 
+            // The dry run against the independent decoder, which shares no
+            // code with it (the buffer decoder does).
+            const reference::decoded plain = reference::decode(damaged);
+            const std::size_t plain_used = plain.code == packed::status::bad_header ? 0
+                                           : plain.code == packed::status::ok
+                                               ? 2 + (plain.stream_bits + 7) / 8
+                                               : 2 + (plain.whole_token_bits + 7) / 8;
             std::size_t size = 1, size_used = 1;
-            EXPECT_EQ(packed_decompressed_size(damaged.data(), damaged.size(), &size, &size_used), expected)
+            EXPECT_EQ(packed_decompressed_size(damaged.data(), damaged.size(), &size, &size_used),
+                      static_cast<int>(plain.code))
                 << "bit " << bit;
-            EXPECT_EQ(size, n) << "bit " << bit;
-            EXPECT_EQ(size_used, used) << "bit " << bit;
+            EXPECT_EQ(size, plain.bytes.size()) << "bit " << bit;
+            EXPECT_EQ(size_used, plain_used) << "bit " << bit;
+            EXPECT_EQ(static_cast<int>(plain.code), expected) << "bit " << bit;
+            EXPECT_EQ(n, plain.bytes.size()) << "bit " << bit;
 
             const outcome r = push_decompress(damaged, pieces(3, 1), pieces(0, 2));
             EXPECT_EQ(r.status, expected) << "bit " << bit;
