@@ -124,9 +124,10 @@ int packed_encoder_start(void* work_area, int literal_mode, int dictionary_size,
 
 int packed_encoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size_t* in_used, uint8_t* out,
                        size_t out_capacity, size_t* out_written, int finish) {
+    // Each count that can be set is, also when the other pointer is null.
+    if (in_used != nullptr) *in_used = 0;
+    if (out_written != nullptr) *out_written = 0;
     if (in_used == nullptr || out_written == nullptr) return PACKED_INVALID_PARAMETERS;
-    *in_used = 0;
-    *out_written = 0;
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
     push_encoder& e = *packed::detail::aligned_in<push_encoder>(work_area);

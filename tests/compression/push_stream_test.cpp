@@ -410,6 +410,62 @@ TEST_P(unstarted_area, gives_invalid_parameters_and_touches_nothing) {
 INSTANTIATE_TEST_SUITE_P(kinds, unstarted_area, testing::ValuesIn(AREA_CASES),
                          [](const testing::TestParamInfo<area_case>& info) { return info.param.name; });
 
+// Null pointers to a started stream's run call: refused, and the stream
+// goes on as if the call had not been made.
+enum class null_arg { in, out, in_used, out_written };
+struct null_case {
+    const char* name;
+    null_arg which;
+    bool encoder;
+};
+const null_case NULL_CASES[] = {
+    {"encoder_in", null_arg::in, true},
+    {"encoder_out", null_arg::out, true},
+    {"encoder_in_used", null_arg::in_used, true},
+    {"encoder_out_written", null_arg::out_written, true},
+    {"decoder_in", null_arg::in, false},
+    {"decoder_out", null_arg::out, false},
+    {"decoder_in_used", null_arg::in_used, false},
+    {"decoder_out_written", null_arg::out_written, false},
+};
+
+class null_argument : public testing::TestWithParam<null_case> {};
+
+TEST_P(null_argument, is_refused_and_the_stream_goes_on) {
+    const auto& c = GetParam();
+    const bytes input = random_bytes(2000, 51);
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_BINARY, 2048, 6);
+    const bytes& given = c.encoder ? input : stream;
+    const bytes& expected = c.encoder ? stream : input;
+    work_area work(packed_encoder_work_bytes());
+    if (c.encoder)
+        ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 2048, 6), PACKED_OK);
+    else
+        ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    const run_fn run = c.encoder ? packed_encoder_run : packed_decoder_run;
+
+    bytes out(16);
+    std::size_t used = 99, written = 99;
+    const int status =
+        run(work.get(), c.which == null_arg::in ? nullptr : given.data(), 10,
+            c.which == null_arg::in_used ? nullptr : &used, c.which == null_arg::out ? nullptr : out.data(),
+            out.size(), c.which == null_arg::out_written ? nullptr : &written, 1);
+    EXPECT_EQ(status, PACKED_INVALID_PARAMETERS);
+    if (c.which != null_arg::in_used) {
+        EXPECT_EQ(used, 0u);
+    }
+    if (c.which != null_arg::out_written) {
+        EXPECT_EQ(written, 0u);
+    }
+
+    const outcome r = drive(run, work.get(), given, pieces(100, 1), pieces(100, 2));
+    EXPECT_EQ(r.status, PACKED_OK);
+    EXPECT_TRUE(r.out == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(arguments, null_argument, testing::ValuesIn(NULL_CASES),
+                         [](const testing::TestParamInfo<null_case>& info) { return info.param.name; });
+
 TEST(push_calls, a_refused_area_starts_as_usual) {
     work_area work(packed_encoder_work_bytes());
     std::fill(work.area.begin(), work.area.end(), uint8_t{0xA5});
@@ -427,20 +483,25 @@ TEST(push_calls, a_refused_area_starts_as_usual) {
 
 // Each time the decoder asks for input it has written every token whole in
 // what it was given: exactly the independent decoder's bytes of that
-// prefix. Pieces of 8 bytes and more reach the fast loop.
+// prefix, whether the room ran out on the way or not. Pieces of 8 bytes
+// and more reach the fast loop.
 struct prefix_case {
     const char* name;
     int mode;
     int dictionary;
     std::size_t piece;
+    std::size_t room;  // output room of each call (0: more than the whole output)
 };
 const prefix_case PREFIX_CASES[] = {
-    {"binary_1024_pieces_1", PACKED_LITERALS_BINARY, 1024, 1},
-    {"binary_4096_pieces_3", PACKED_LITERALS_BINARY, 4096, 3},
-    {"coded_2048_pieces_1", PACKED_LITERALS_CODED, 2048, 1},
-    {"coded_4096_pieces_9", PACKED_LITERALS_CODED, 4096, 9},
-    {"binary_2048_pieces_40", PACKED_LITERALS_BINARY, 2048, 40},
-    {"coded_1024_pieces_700", PACKED_LITERALS_CODED, 1024, 700},
+    {"binary_1024_pieces_1", PACKED_LITERALS_BINARY, 1024, 1, 0},
+    {"binary_4096_pieces_3", PACKED_LITERALS_BINARY, 4096, 3, 0},
+    {"coded_2048_pieces_1", PACKED_LITERALS_CODED, 2048, 1, 0},
+    {"coded_4096_pieces_9", PACKED_LITERALS_CODED, 4096, 9, 0},
+    {"binary_2048_pieces_40", PACKED_LITERALS_BINARY, 2048, 40, 0},
+    {"coded_1024_pieces_700", PACKED_LITERALS_CODED, 1024, 700, 0},
+    {"binary_4096_pieces_9_room_5", PACKED_LITERALS_BINARY, 4096, 9, 5},
+    {"coded_2048_pieces_1_room_1", PACKED_LITERALS_CODED, 2048, 1, 1},
+    {"coded_4096_pieces_700_room_600", PACKED_LITERALS_CODED, 4096, 700, 600},
 };
 
 class decoder_prefix : public testing::TestWithParam<prefix_case> {};
@@ -457,19 +518,21 @@ TEST_P(decoder_prefix, writes_every_whole_token_before_asking_for_input) {
     work_area work(packed_decoder_work_bytes());
     ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
     bytes out;
-    std::size_t at = 0;
+    std::size_t at = 0, piece_end = 0;
     int status = PACKED_NEEDS_INPUT;
     int asked = 0;
-    while (status == PACKED_NEEDS_INPUT && at < stream.size()) {
-        const std::size_t piece = std::min(c.piece, stream.size() - at);
-        bytes room(input.size() + 1);  // never short of room
+    for (int calls = 0; calls < 1'000'000; ++calls) {
+        if (status == PACKED_NEEDS_INPUT) piece_end = std::min(at + c.piece, stream.size());
+        bytes room(c.room != 0 ? c.room : input.size() + 1);
         std::size_t used = 0, written = 0;
-        status = packed_decoder_run(work.get(), stream.data() + at, piece, &used, room.data(), room.size(),
-                                    &written, 0);
+        status = packed_decoder_run(work.get(), stream.data() + at, piece_end - at, &used, room.data(),
+                                    room.size(), &written, 0);
         at += used;
         out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        if (status == PACKED_NEEDS_ROOM) continue;
         if (status != PACKED_NEEDS_INPUT) break;
         ++asked;
+        ASSERT_EQ(at, piece_end) << "needs input, but input was left";
         const reference::decoded expected = reference::decode(std::span(stream.data(), at));
         ASSERT_EQ(expected.code, packed::status::input_ended) << "at " << at;
         ASSERT_EQ(out.size(), expected.bytes.size()) << "bytes held back while asking for input, at " << at;
