@@ -170,6 +170,36 @@ INSTANTIATE_TEST_SUITE_P(pieces_modes_dictionaries, push_table, testing::ValuesI
                                     std::to_string(info.param.dictionary);
                          });
 
+// A random block repeated back to back: every copy reaches back exactly the
+// dictionary size, also the first ones after the decoder's window has moved
+// its history to the front.
+struct far_copy_case {
+    const char* name;
+    int dictionary;
+    std::size_t piece;  // 0: random sizes
+};
+const far_copy_case FAR_COPY_CASES[] = {
+    {"1024_pieces_1", 1024, 1},         {"1024_random", 1024, 0},         {"2048_pieces_7", 2048, 7},
+    {"2048_pieces_65536", 2048, 65536}, {"4096_pieces_4096", 4096, 4096}, {"4096_random", 4096, 0},
+};
+
+class push_far_copies : public testing::TestWithParam<far_copy_case> {};
+
+TEST_P(push_far_copies, reach_the_whole_dictionary) {
+    const auto& c = GetParam();
+    const bytes block = random_bytes(static_cast<std::size_t>(c.dictionary), 61);
+    bytes input;
+    while (input.size() < 40000) input.insert(input.end(), block.begin(), block.end());
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_BINARY, c.dictionary, 5);
+    ASSERT_LT(stream.size(), 2 * block.size()) << "the repeats were not taken as copies";
+    const outcome r = push_decompress(stream, pieces(c.piece, 71), pieces(c.piece, 72));
+    ASSERT_EQ(r.status, PACKED_OK);
+    EXPECT_TRUE(r.out == input);
+}
+
+INSTANTIATE_TEST_SUITE_P(dictionaries, push_far_copies, testing::ValuesIn(FAR_COPY_CASES),
+                         [](const testing::TestParamInfo<far_copy_case>& info) { return info.param.name; });
+
 // Literals only, each of the dearest in coded mode: the most output a block
 // can make, which the push encoder must hold.
 bytes dearest_literals(std::size_t n) {
