@@ -747,6 +747,57 @@ TEST(read_failure, gives_input_failed_at_every_position) {
     EXPECT_STREQ(packed_status_text(PACKED_INPUT_FAILED), "input could not be read");
 }
 
+// A read callback that claims more than it was asked for whenever it fills
+// the request (a 1.0 callback with a fault): only what was asked for is
+// taken, so nothing is read or written past the library's buffers and the
+// result is that of an honest callback.
+struct boastful_source {
+    const bytes* data;
+    std::size_t at;
+    uint16_t claim;  // returned in place of a full request's count
+};
+
+uint16_t read_boastful(void* context, uint8_t* buffer, uint16_t* count) {
+    auto& s = *static_cast<boastful_source*>(context);
+    const auto n = static_cast<uint16_t>(std::min<std::size_t>(*count, s.data->size() - s.at));
+    std::copy_n(s.data->begin() + static_cast<std::ptrdiff_t>(s.at), n, buffer);
+    s.at += n;
+    const uint16_t told = n == *count && n != 0 ? s.claim : n;
+    *count = told;
+    return told;
+}
+
+struct boast_case {
+    const char* name;
+    bool compress;
+    uint16_t claim;
+};
+const boast_case BOAST_CASES[] = {
+    {"compress_claims_60000", true, 60000},
+    {"compress_claims_65534", true, 65534},
+    {"decompress_claims_60000", false, 60000},
+    {"decompress_claims_65534", false, 65534},
+};
+
+class boastful_read : public testing::TestWithParam<boast_case> {};
+
+TEST_P(boastful_read, takes_only_what_was_asked_for) {
+    const auto& c = GetParam();
+    const bytes input = mixed_input();
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_CODED, 4096, 4);
+    work_area work(std::max(packed_compress_work_bytes(), packed_decompress_work_bytes()));
+    boastful_source source{c.compress ? &input : &stream, 0, c.claim};
+    bytes out;
+    const int status = c.compress ? packed_compress(read_boastful, &source, write_into, &out, work.get(),
+                                                    PACKED_LITERALS_CODED, 4096, 4)
+                                  : packed_decompress(read_boastful, &source, write_into, &out, work.get());
+    EXPECT_EQ(status, PACKED_OK);
+    EXPECT_TRUE(out == (c.compress ? stream : input));
+}
+
+INSTANTIATE_TEST_SUITE_P(claims, boastful_read, testing::ValuesIn(BOAST_CASES),
+                         [](const testing::TestParamInfo<boast_case>& info) { return info.param.name; });
+
 // The tool's plain callbacks keep their shape and can report a failure too.
 failing_source plain_source_state;
 uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
