@@ -265,8 +265,8 @@ PACKED_API int packed_decoder_start(void* work_area);
  * PACKED_OK the *in_used of all calls add up to the stream's size, end
  * marker and padding included (as packed_decompress_buffer's *in_used), so
  * the next stream of a container starts right after. finish nonzero says
- * that no input will follow in[0 .. in_bytes): a stream whose end marker is
- * not in it gives PACKED_INPUT_ENDED. Damage gives PACKED_BAD_HEADER or
+ * that no input will follow in[0 .. in_bytes), and holds for every later
+ * call: a stream whose end marker is not in it gives PACKED_INPUT_ENDED. Damage gives PACKED_BAD_HEADER or
  * PACKED_DISTANCE_TOO_FAR. Before any failure is returned, every token
  * decoded in full before it has been written (PACKED_NEEDS_ROOM until
  * then). */
