@@ -25,9 +25,15 @@ namespace {
 
 inline constexpr int RUNNING = -1;
 
+// Left by packed_decoder_start, first in the layout as the encoder's mark is
+// in its own: a work area never started (or started as an encoder) is told
+// apart before anything else in it is trusted.
+inline constexpr uint32_t DECODER_MARK = 0x7D5C0DE2;
+
 struct push_decoder {
-    uint64_t bits;  // the bit buffer between calls: `count` bits, nothing above
+    uint32_t mark;
     unsigned count;
+    uint64_t bits;          // the bit buffer between calls: `count` bits, nothing above
     std::size_t pos;        // window position of the next output byte
     std::size_t delivered;  // window bytes before this have been copied out
     int result;             // RUNNING, or what every later call returns
@@ -143,17 +149,20 @@ int packed_decoder_start(void* work_area) {
     d.coded = 0;
     d.dictionary_code = 0;
     d.finishing = false;
+    d.mark = DECODER_MARK;
     return PACKED_OK;
 }
 
 int packed_decoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size_t* in_used, uint8_t* out,
                        size_t out_capacity, size_t* out_written, int finish) {
+    // Each count that can be set is, also when the other pointer is null.
+    if (in_used != nullptr) *in_used = 0;
+    if (out_written != nullptr) *out_written = 0;
     if (in_used == nullptr || out_written == nullptr) return PACKED_INVALID_PARAMETERS;
-    *in_used = 0;
-    *out_written = 0;
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
     push_decoder& d = *packed::detail::aligned_in<push_decoder>(work_area);
+    if (d.mark != DECODER_MARK) return PACKED_INVALID_PARAMETERS;
     if (d.result != RUNNING) return d.result;
     if (finish != 0) d.finishing = true;
 

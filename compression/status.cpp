@@ -6,8 +6,8 @@ extern "C" const char* packed_status_text(int status) {
         case PACKED_OK:
             return "ok";
         case PACKED_INVALID_PARAMETERS:
-            return "invalid parameters: literal mode, dictionary size or level not supported, or a null "
-                   "pointer";
+            return "invalid parameters: literal mode, dictionary size or level not supported, a null "
+                   "pointer, or a push work area not started";
         case PACKED_BAD_HEADER:
             return "damaged stream: bad header";
         case PACKED_DISTANCE_TOO_FAR:

@@ -54,7 +54,8 @@ extern "C" {
  * decoder return them, to ask for the next call. */
 enum packed_status {
     PACKED_OK = 0,
-    PACKED_INVALID_PARAMETERS, /* literal mode, dictionary size or level not supported, or a null pointer */
+    PACKED_INVALID_PARAMETERS, /* literal mode, dictionary size or level not supported, a null pointer, or
+                                  a push work area its start call did not start */
     PACKED_BAD_HEADER,         /* damaged: header byte 0 or 1 holds a value the format does not define */
     PACKED_DISTANCE_TOO_FAR,   /* damaged: a copy reaches back before the first output byte */
     PACKED_INPUT_ENDED,        /* the input ended before the end marker (also: fewer than 2 bytes) */
@@ -219,7 +220,10 @@ PACKED_API int packed_decompressed_size(const uint8_t* in, size_t in_bytes, size
  * keeps pointers into it. A work area may then start a new stream. Work
  * areas are at least PACKED_ENCODER_WORK_BYTES / PACKED_DECODER_WORK_BYTES
  * bytes (packed_encoder_work_bytes() / packed_decoder_work_bytes() for the
- * library linked in), any alignment.
+ * library linked in), any alignment. The start calls leave a mark in the
+ * work area that every run call checks: a work area never started (zeros,
+ * junk), started for the other direction, or whose start failed gives
+ * PACKED_INVALID_PARAMETERS, and is not otherwise read.
  *
  * Each run call takes what input it can from in[0 .. in_bytes) and writes
  * what it has into out[0 .. out_capacity). It always sets *in_used (input
@@ -261,8 +265,8 @@ PACKED_API int packed_decoder_start(void* work_area);
  * PACKED_OK the *in_used of all calls add up to the stream's size, end
  * marker and padding included (as packed_decompress_buffer's *in_used), so
  * the next stream of a container starts right after. finish nonzero says
- * that no input will follow in[0 .. in_bytes): a stream whose end marker is
- * not in it gives PACKED_INPUT_ENDED. Damage gives PACKED_BAD_HEADER or
+ * that no input will follow in[0 .. in_bytes), and holds for every later
+ * call: a stream whose end marker is not in it gives PACKED_INPUT_ENDED. Damage gives PACKED_BAD_HEADER or
  * PACKED_DISTANCE_TOO_FAR. Before any failure is returned, every token
  * decoded in full before it has been written (PACKED_NEEDS_ROOM until
  * then). */

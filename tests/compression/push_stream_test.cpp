@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "encoder_inputs.h"
 #include "packed_stream.h"
 #include "packed_stream.hpp"
+#include "tests/support/reference_decoder.h"
 
 namespace {
 
@@ -168,6 +170,36 @@ INSTANTIATE_TEST_SUITE_P(pieces_modes_dictionaries, push_table, testing::ValuesI
                                     std::to_string(info.param.dictionary);
                          });
 
+// A random block repeated back to back: every copy reaches back exactly the
+// dictionary size, also the first ones after the decoder's window has moved
+// its history to the front.
+struct far_copy_case {
+    const char* name;
+    int dictionary;
+    std::size_t piece;  // 0: random sizes
+};
+const far_copy_case FAR_COPY_CASES[] = {
+    {"1024_pieces_1", 1024, 1},         {"1024_random", 1024, 0},         {"2048_pieces_7", 2048, 7},
+    {"2048_pieces_65536", 2048, 65536}, {"4096_pieces_4096", 4096, 4096}, {"4096_random", 4096, 0},
+};
+
+class push_far_copies : public testing::TestWithParam<far_copy_case> {};
+
+TEST_P(push_far_copies, reach_the_whole_dictionary) {
+    const auto& c = GetParam();
+    const bytes block = random_bytes(static_cast<std::size_t>(c.dictionary), 61);
+    bytes input;
+    while (input.size() < 40000) input.insert(input.end(), block.begin(), block.end());
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_BINARY, c.dictionary, 5);
+    ASSERT_LT(stream.size(), 2 * block.size()) << "the repeats were not taken as copies";
+    const outcome r = push_decompress(stream, pieces(c.piece, 71), pieces(c.piece, 72));
+    ASSERT_EQ(r.status, PACKED_OK);
+    EXPECT_TRUE(r.out == input);
+}
+
+INSTANTIATE_TEST_SUITE_P(dictionaries, push_far_copies, testing::ValuesIn(FAR_COPY_CASES),
+                         [](const testing::TestParamInfo<far_copy_case>& info) { return info.param.name; });
+
 // Literals only, each of the dearest in coded mode: the most output a block
 // can make, which the push encoder must hold.
 bytes dearest_literals(std::size_t n) {
@@ -176,12 +208,28 @@ bytes dearest_literals(std::size_t n) {
 
 // The best level folds the copies inside a run of one byte value out of
 // its parse and writes them in one go, with the tokens up to where the
-// paths meet: past two megabytes of run and with the dearest literals
-// after it, they still fit the output the push encoder holds for a block.
-TEST(push_encoder, holds_the_best_levels_copies_of_a_long_run) {
+// paths meet: with the dearest literals after the run, they must still fit
+// the output the push encoder holds for a block. Up to about a megabyte of
+// run (2,048 longest copies) every copy is folded, and a commit across the
+// fold must stop where the block's bits would run out; past that the number
+// of folded copies is capped.
+struct long_run_case {
+    const char* name;
+    std::size_t run;
+    std::size_t tail;  // dearest coded literals after the run
+};
+const long_run_case LONG_RUN_CASES[] = {
+    {"run_600000", 600'000, 6000},    {"run_1000000", 1'000'000, 6000}, {"run_1040000", 1'040'000, 6000},
+    {"run_1060000", 1'060'000, 6000}, {"run_2200000", 2'200'000, 6000},
+};
+
+class push_long_run : public testing::TestWithParam<long_run_case> {};
+
+TEST_P(push_long_run, holds_the_best_levels_folded_copies) {
+    const auto& c = GetParam();
     bytes input = picture(320, 5, 163);
-    input.insert(input.end(), 2'200'000, 0);
-    const bytes tail = dearest_literals(6000);
+    input.insert(input.end(), c.run, 0);
+    const bytes tail = dearest_literals(c.tail);
     input.insert(input.end(), tail.begin(), tail.end());
     const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 4096, PACKED_MAX_LEVEL);
     const outcome packed = push_compress(input, PACKED_LITERALS_CODED, 4096, PACKED_MAX_LEVEL,
@@ -189,6 +237,9 @@ TEST(push_encoder, holds_the_best_levels_copies_of_a_long_run) {
     ASSERT_EQ(packed.status, PACKED_OK);
     EXPECT_TRUE(packed.out == expected) << "the push encoder's stream differs from the buffer function's";
 }
+
+INSTANTIATE_TEST_SUITE_P(lengths, push_long_run, testing::ValuesIn(LONG_RUN_CASES),
+                         [](const testing::TestParamInfo<long_run_case>& info) { return info.param.name; });
 
 // Every level's streams, in random pieces, and the work-area form of the
 // buffer function.
@@ -312,6 +363,339 @@ TEST(push_decoder, gives_every_whole_token_of_a_cut_stream) {
     }
 }
 
+// A work area the run calls did not start themselves: refused as invalid,
+// with nothing taken, written or changed in it, whatever it holds.
+enum class area_kind { zeros, junk_a5, junk_ff, other_kind, failed_start };
+struct area_case {
+    const char* name;
+    area_kind kind;
+    bool encoder;  // the run call given the area: the encoder's, or the decoder's
+    std::size_t input_bytes;
+};
+const area_case AREA_CASES[] = {
+    {"encoder_zeros", area_kind::zeros, true, 0},
+    {"encoder_zeros_with_input", area_kind::zeros, true, 5},
+    {"encoder_junk_a5", area_kind::junk_a5, true, 0},
+    {"encoder_junk_ff", area_kind::junk_ff, true, 5},
+    {"encoder_given_a_decoder", area_kind::other_kind, true, 5},
+    {"encoder_after_a_failed_start", area_kind::failed_start, true, 0},
+    {"decoder_zeros", area_kind::zeros, false, 0},
+    {"decoder_zeros_with_input", area_kind::zeros, false, 5},
+    {"decoder_junk_a5", area_kind::junk_a5, false, 5},
+    {"decoder_junk_ff", area_kind::junk_ff, false, 0},
+    {"decoder_given_an_encoder", area_kind::other_kind, false, 5},
+};
+
+class unstarted_area : public testing::TestWithParam<area_case> {};
+
+TEST_P(unstarted_area, gives_invalid_parameters_and_touches_nothing) {
+    const auto& c = GetParam();
+    // Room for either layout, at an odd address.
+    work_area work(std::max(packed_encoder_work_bytes(), packed_decoder_work_bytes()));
+    switch (c.kind) {
+        case area_kind::zeros:
+            break;
+        case area_kind::junk_a5:
+            std::fill(work.area.begin(), work.area.end(), uint8_t{0xA5});
+            break;
+        case area_kind::junk_ff:
+            std::fill(work.area.begin(), work.area.end(), uint8_t{0xFF});
+            break;
+        case area_kind::other_kind:
+            if (c.encoder)
+                ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+            else
+                ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 4096, 9), PACKED_OK);
+            break;
+        case area_kind::failed_start: {
+            // A stream run to its end, then a start that fails: the old
+            // stream's end is not what the next run reports.
+            ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 4096, 9), PACKED_OK);
+            uint8_t room[16];
+            std::size_t used = 0, written = 0;
+            ASSERT_EQ(packed_encoder_run(work.get(), nullptr, 0, &used, room, sizeof room, &written, 1),
+                      PACKED_OK);
+            ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 4096, 11),
+                      PACKED_INVALID_PARAMETERS);
+            break;
+        }
+    }
+    const bytes before = work.area;
+    const uint8_t in[5] = {0x00, 0x0C, 0x41, 0x42, 0x43};
+    bytes out(64, 0x5A);
+    const run_fn run = c.encoder ? packed_encoder_run : packed_decoder_run;
+    for (const int finish : {0, 1}) {
+        std::size_t used = 99, written = 99;
+        EXPECT_EQ(run(work.get(), c.input_bytes != 0 ? in : nullptr, c.input_bytes, &used, out.data(),
+                      out.size(), &written, finish),
+                  PACKED_INVALID_PARAMETERS)
+            << "finish " << finish;
+        EXPECT_EQ(used, 0u);
+        EXPECT_EQ(written, 0u);
+    }
+    EXPECT_TRUE(out == bytes(64, 0x5A)) << "output written";
+    EXPECT_TRUE(work.area == before) << "the work area changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, unstarted_area, testing::ValuesIn(AREA_CASES),
+                         [](const testing::TestParamInfo<area_case>& info) { return info.param.name; });
+
+// Null pointers to a started stream's run call: refused, and the stream
+// goes on as if the call had not been made.
+enum class null_arg { in, out, in_used, out_written };
+struct null_case {
+    const char* name;
+    null_arg which;
+    bool encoder;
+};
+const null_case NULL_CASES[] = {
+    {"encoder_in", null_arg::in, true},
+    {"encoder_out", null_arg::out, true},
+    {"encoder_in_used", null_arg::in_used, true},
+    {"encoder_out_written", null_arg::out_written, true},
+    {"decoder_in", null_arg::in, false},
+    {"decoder_out", null_arg::out, false},
+    {"decoder_in_used", null_arg::in_used, false},
+    {"decoder_out_written", null_arg::out_written, false},
+};
+
+class null_argument : public testing::TestWithParam<null_case> {};
+
+TEST_P(null_argument, is_refused_and_the_stream_goes_on) {
+    const auto& c = GetParam();
+    const bytes input = random_bytes(2000, 51);
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_BINARY, 2048, 6);
+    const bytes& given = c.encoder ? input : stream;
+    const bytes& expected = c.encoder ? stream : input;
+    work_area work(packed_encoder_work_bytes());
+    if (c.encoder)
+        ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_BINARY, 2048, 6), PACKED_OK);
+    else
+        ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    const run_fn run = c.encoder ? packed_encoder_run : packed_decoder_run;
+
+    bytes out(16);
+    std::size_t used = 99, written = 99;
+    const int status =
+        run(work.get(), c.which == null_arg::in ? nullptr : given.data(), 10,
+            c.which == null_arg::in_used ? nullptr : &used, c.which == null_arg::out ? nullptr : out.data(),
+            out.size(), c.which == null_arg::out_written ? nullptr : &written, 1);
+    EXPECT_EQ(status, PACKED_INVALID_PARAMETERS);
+    if (c.which != null_arg::in_used) {
+        EXPECT_EQ(used, 0u);
+    }
+    if (c.which != null_arg::out_written) {
+        EXPECT_EQ(written, 0u);
+    }
+
+    const outcome r = drive(run, work.get(), given, pieces(100, 1), pieces(100, 2));
+    EXPECT_EQ(r.status, PACKED_OK);
+    EXPECT_TRUE(r.out == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(arguments, null_argument, testing::ValuesIn(NULL_CASES),
+                         [](const testing::TestParamInfo<null_case>& info) { return info.param.name; });
+
+TEST(push_calls, a_refused_area_starts_as_usual) {
+    work_area work(packed_encoder_work_bytes());
+    std::fill(work.area.begin(), work.area.end(), uint8_t{0xA5});
+    const bytes input = random_bytes(300, 12);
+    ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_CODED, 1024, 5), PACKED_OK);
+    const outcome packed = drive(packed_encoder_run, work.get(), input, pieces(7, 1), pieces(5, 2));
+    ASSERT_EQ(packed.status, PACKED_OK);
+    EXPECT_TRUE(packed.out == buffer_compress(input, PACKED_LITERALS_CODED, 1024, 5));
+    // The same area, now a decoder's.
+    ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    const outcome unpacked = drive(packed_decoder_run, work.get(), packed.out, pieces(3, 3), pieces(11, 4));
+    ASSERT_EQ(unpacked.status, PACKED_OK);
+    EXPECT_TRUE(unpacked.out == input);
+}
+
+// Each time the decoder asks for input it has written every token whole in
+// what it was given: exactly the independent decoder's bytes of that
+// prefix, whether the room ran out on the way or not. Pieces of 8 bytes
+// and more reach the fast loop.
+struct prefix_case {
+    const char* name;
+    int mode;
+    int dictionary;
+    std::size_t piece;
+    std::size_t room;  // output room of each call (0: more than the whole output)
+};
+const prefix_case PREFIX_CASES[] = {
+    {"binary_1024_pieces_1", PACKED_LITERALS_BINARY, 1024, 1, 0},
+    {"binary_4096_pieces_3", PACKED_LITERALS_BINARY, 4096, 3, 0},
+    {"coded_2048_pieces_1", PACKED_LITERALS_CODED, 2048, 1, 0},
+    {"coded_4096_pieces_9", PACKED_LITERALS_CODED, 4096, 9, 0},
+    {"binary_2048_pieces_40", PACKED_LITERALS_BINARY, 2048, 40, 0},
+    {"coded_1024_pieces_700", PACKED_LITERALS_CODED, 1024, 700, 0},
+    {"binary_4096_pieces_9_room_5", PACKED_LITERALS_BINARY, 4096, 9, 5},
+    {"coded_2048_pieces_1_room_1", PACKED_LITERALS_CODED, 2048, 1, 1},
+    {"coded_4096_pieces_700_room_600", PACKED_LITERALS_CODED, 4096, 700, 600},
+};
+
+class decoder_prefix : public testing::TestWithParam<prefix_case> {};
+
+TEST_P(decoder_prefix, writes_every_whole_token_before_asking_for_input) {
+    const auto& c = GetParam();
+    bytes input = random_bytes(400, 21);
+    input.insert(input.end(), 3000, 'a');  // long copies
+    const bytes pic = picture(100, 40, 22);
+    input.insert(input.end(), pic.begin(), pic.end());
+    input.insert(input.end(), input.begin() + 200, input.begin() + 900);
+    const bytes stream = buffer_compress(input, c.mode, c.dictionary, 9);
+
+    work_area work(packed_decoder_work_bytes());
+    ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    bytes out;
+    std::size_t at = 0, piece_end = 0;
+    int status = PACKED_NEEDS_INPUT;
+    int asked = 0;
+    for (int calls = 0; calls < 1'000'000; ++calls) {
+        if (status == PACKED_NEEDS_INPUT) piece_end = std::min(at + c.piece, stream.size());
+        bytes room(c.room != 0 ? c.room : input.size() + 1);
+        std::size_t used = 0, written = 0;
+        status = packed_decoder_run(work.get(), stream.data() + at, piece_end - at, &used, room.data(),
+                                    room.size(), &written, 0);
+        at += used;
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        if (status == PACKED_NEEDS_ROOM) continue;
+        if (status != PACKED_NEEDS_INPUT) break;
+        ++asked;
+        ASSERT_EQ(at, piece_end) << "needs input, but input was left";
+        const reference::decoded expected = reference::decode(std::span(stream.data(), at));
+        ASSERT_EQ(expected.code, packed::status::input_ended) << "at " << at;
+        ASSERT_EQ(out.size(), expected.bytes.size()) << "bytes held back while asking for input, at " << at;
+        ASSERT_TRUE(out == expected.bytes) << "at " << at;
+    }
+    EXPECT_EQ(status, PACKED_OK);
+    EXPECT_TRUE(out == input);
+    EXPECT_GT(asked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(pieces, decoder_prefix, testing::ValuesIn(PREFIX_CASES),
+                         [](const testing::TestParamInfo<prefix_case>& info) { return info.param.name; });
+
+// finish, once given to the decoder, holds for every later call, with or
+// without it: the stream is too long for the decoder's window, so the call
+// that says it cannot take all the input before its room runs out, and the
+// rest comes in calls without finish.
+struct finish_case {
+    const char* name;
+    std::size_t cut;   // stream bytes left off its end (SIZE_MAX: all but the first)
+    std::size_t room;  // output room of each call
+    int expected;
+};
+const finish_case FINISH_CASES[] = {
+    {"cut_room_1000", 500, 1000, PACKED_INPUT_ENDED},
+    {"cut_room_4096", 500, 4096, PACKED_INPUT_ENDED},
+    {"cut_by_a_byte_room_1", 1, 1, PACKED_INPUT_ENDED},
+    {"cut_in_the_header", SIZE_MAX, 1000, PACKED_INPUT_ENDED},
+    {"whole_room_1000", 0, 1000, PACKED_OK},
+};
+
+class decoder_finish : public testing::TestWithParam<finish_case> {};
+
+TEST_P(decoder_finish, holds_for_every_later_call) {
+    const auto& c = GetParam();
+    // 20,000 bytes of run early in the stream, more than the window holds.
+    bytes input = random_bytes(300, 31);
+    input.insert(input.end(), 20000, 'r');
+    const bytes noise = random_bytes(2000, 32);
+    input.insert(input.end(), noise.begin(), noise.end());
+    const bytes whole = buffer_compress(input, PACKED_LITERALS_BINARY, 4096, 9);
+    const std::size_t kept = c.cut == SIZE_MAX ? 1 : whole.size() - c.cut;
+    const bytes stream(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
+    const reference::decoded expected = reference::decode(stream);
+
+    work_area work(packed_decoder_work_bytes());
+    ASSERT_EQ(packed_decoder_start(work.get()), PACKED_OK);
+    bytes out;
+    std::size_t at = 0;
+    int status = -1;
+    for (int call = 0; call < 100000; ++call) {
+        bytes room(c.room);
+        std::size_t used = 0, written = 0;
+        status = packed_decoder_run(work.get(), stream.data() + at, stream.size() - at, &used, room.data(),
+                                    room.size(), &written, call == 0 ? 1 : 0);
+        at += used;
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        if (call == 0 && kept > 1) {
+            EXPECT_LT(at, stream.size()) << "the first call took all the input";
+        }
+        if (status != PACKED_NEEDS_ROOM) break;
+    }
+    EXPECT_EQ(status, c.expected);
+    EXPECT_TRUE(out == expected.bytes) << out.size() << " bytes against " << expected.bytes.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, decoder_finish, testing::ValuesIn(FINISH_CASES),
+                         [](const testing::TestParamInfo<finish_case>& info) { return info.param.name; });
+
+// Once a call with finish has taken all its input, more input is refused
+// (and the stream goes on unharmed), however much of the stream is still to
+// be written. 8710 bytes fill the encoder's input buffer exactly (the
+// dictionary, a block and a longest copy), so the block is parsed before
+// the end is seen.
+struct after_finish_case {
+    const char* name;
+    std::size_t input_bytes;
+    std::size_t room;
+};
+const after_finish_case AFTER_FINISH_CASES[] = {
+    {"1_byte", 1, 1},
+    {"1000_bytes", 1000, 16},
+    {"a_full_input_buffer", 8710, 16},
+    {"a_full_input_buffer_and_one", 8711, 16},
+    {"20000_bytes", 20000, 300},
+};
+
+class encoder_after_finish : public testing::TestWithParam<after_finish_case> {};
+
+TEST_P(encoder_after_finish, refuses_more_input_and_finishes_the_stream) {
+    const auto& c = GetParam();
+    const bytes input = random_bytes(c.input_bytes, 41);
+    const bytes expected = buffer_compress(input, PACKED_LITERALS_CODED, 4096, 9);
+
+    work_area work(packed_encoder_work_bytes());
+    ASSERT_EQ(packed_encoder_start(work.get(), PACKED_LITERALS_CODED, 4096, 9), PACKED_OK);
+    bytes out;
+    std::size_t at = 0;
+    int status = -1;
+    auto call = [&](const uint8_t* in, std::size_t n, std::size_t& used) {
+        bytes room(c.room);
+        std::size_t written = 0;
+        status = packed_encoder_run(work.get(), in, n, &used, room.data(), room.size(), &written, 1);
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(written));
+        return written;
+    };
+    while (at < input.size()) {
+        std::size_t used = 0;
+        call(input.data() + at, input.size() - at, used);
+        at += used;
+        ASSERT_EQ(status, PACKED_NEEDS_ROOM) << "at " << at;
+    }
+    const uint8_t more[3] = {1, 2, 3};
+    for (const std::size_t n : {std::size_t{1}, std::size_t{3}}) {
+        std::size_t used = 99;
+        EXPECT_EQ(call(more, n, used), 0u) << n;
+        EXPECT_EQ(status, PACKED_INVALID_PARAMETERS) << n << " more bytes";
+        EXPECT_EQ(used, 0u) << n;
+    }
+    for (int calls = 0; calls < 100000 && status != PACKED_OK; ++calls) {
+        std::size_t used = 0;
+        call(nullptr, 0, used);
+        ASSERT_TRUE(status == PACKED_NEEDS_ROOM || status == PACKED_OK) << status;
+    }
+    EXPECT_EQ(status, PACKED_OK);
+    EXPECT_TRUE(out == expected) << "the stream after refused input differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, encoder_after_finish, testing::ValuesIn(AFTER_FINISH_CASES),
+                         [](const testing::TestParamInfo<after_finish_case>& info) {
+                             return info.param.name;
+                         });
+
 // A source that hands over up to 5 bytes a call and fails once `fail_at`
 // bytes have gone.
 struct failing_source {
@@ -363,6 +747,57 @@ TEST(read_failure, gives_input_failed_at_every_position) {
     EXPECT_STREQ(packed_status_text(PACKED_INPUT_FAILED), "input could not be read");
 }
 
+// A read callback that claims more than it was asked for whenever it fills
+// the request (a 1.0 callback with a fault): only what was asked for is
+// taken, so nothing is read or written past the library's buffers and the
+// result is that of an honest callback.
+struct boastful_source {
+    const bytes* data;
+    std::size_t at;
+    uint16_t claim;  // returned in place of a full request's count
+};
+
+uint16_t read_boastful(void* context, uint8_t* buffer, uint16_t* count) {
+    auto& s = *static_cast<boastful_source*>(context);
+    const auto n = static_cast<uint16_t>(std::min<std::size_t>(*count, s.data->size() - s.at));
+    std::copy_n(s.data->begin() + static_cast<std::ptrdiff_t>(s.at), n, buffer);
+    s.at += n;
+    const uint16_t told = n == *count && n != 0 ? s.claim : n;
+    *count = told;
+    return told;
+}
+
+struct boast_case {
+    const char* name;
+    bool compress;
+    uint16_t claim;
+};
+const boast_case BOAST_CASES[] = {
+    {"compress_claims_60000", true, 60000},
+    {"compress_claims_65534", true, 65534},
+    {"decompress_claims_60000", false, 60000},
+    {"decompress_claims_65534", false, 65534},
+};
+
+class boastful_read : public testing::TestWithParam<boast_case> {};
+
+TEST_P(boastful_read, takes_only_what_was_asked_for) {
+    const auto& c = GetParam();
+    const bytes input = mixed_input();
+    const bytes stream = buffer_compress(input, PACKED_LITERALS_CODED, 4096, 4);
+    work_area work(std::max(packed_compress_work_bytes(), packed_decompress_work_bytes()));
+    boastful_source source{c.compress ? &input : &stream, 0, c.claim};
+    bytes out;
+    const int status = c.compress ? packed_compress(read_boastful, &source, write_into, &out, work.get(),
+                                                    PACKED_LITERALS_CODED, 4096, 4)
+                                  : packed_decompress(read_boastful, &source, write_into, &out, work.get());
+    EXPECT_EQ(status, PACKED_OK);
+    EXPECT_TRUE(out == (c.compress ? stream : input));
+}
+
+INSTANTIATE_TEST_SUITE_P(claims, boastful_read, testing::ValuesIn(BOAST_CASES),
+                         [](const testing::TestParamInfo<boast_case>& info) { return info.param.name; });
+
 // The tool's plain callbacks keep their shape and can report a failure too.
 failing_source plain_source_state;
 uint16_t plain_read(uint8_t* buffer, uint16_t* count) {
@@ -411,11 +846,21 @@ TEST(decompressed_size, agrees_with_the_buffer_decoder_on_damaged_streams) {
             ASSERT_NE(expected, PACKED_OUTPUT_TOO_SMALL);
             out.resize(n);
 
+            // The dry run against the independent decoder, which shares no
+            // code with it (the buffer decoder does).
+            const reference::decoded plain = reference::decode(damaged);
+            const std::size_t plain_used = plain.code == packed::status::bad_header ? 0
+                                           : plain.code == packed::status::ok
+                                               ? 2 + (plain.stream_bits + 7) / 8
+                                               : 2 + (plain.whole_token_bits + 7) / 8;
             std::size_t size = 1, size_used = 1;
-            EXPECT_EQ(packed_decompressed_size(damaged.data(), damaged.size(), &size, &size_used), expected)
+            EXPECT_EQ(packed_decompressed_size(damaged.data(), damaged.size(), &size, &size_used),
+                      static_cast<int>(plain.code))
                 << "bit " << bit;
-            EXPECT_EQ(size, n) << "bit " << bit;
-            EXPECT_EQ(size_used, used) << "bit " << bit;
+            EXPECT_EQ(size, plain.bytes.size()) << "bit " << bit;
+            EXPECT_EQ(size_used, plain_used) << "bit " << bit;
+            EXPECT_EQ(static_cast<int>(plain.code), expected) << "bit " << bit;
+            EXPECT_EQ(n, plain.bytes.size()) << "bit " << bit;
 
             const outcome r = push_decompress(damaged, pieces(3, 1), pieces(0, 2));
             EXPECT_EQ(r.status, expected) << "bit " << bit;

@@ -115,6 +115,7 @@ decoded decode(std::span<const uint8_t> stream) {
     };
 
     for (;;) {
+        out.whole_token_bits = in.bits_read();
         auto flag = in.bit();
         if (!flag) return finish(packed::status::input_ended);
         if (*flag == 0) {

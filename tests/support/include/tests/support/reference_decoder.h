@@ -21,6 +21,9 @@ struct decoded {
     // Bits of the token stream read, header not counted; on success this ends
     // with the end marker, so an encoder's stream is 2 + ceil(bits / 8) bytes.
     std::size_t stream_bits = 0;
+    // Bits of the token stream up to the end of the last token decoded in
+    // full (before the end marker on success, before the broken token else).
+    std::size_t whole_token_bits = 0;
     // The copies among those tokens.
     std::size_t copies = 0;
     std::size_t short_copies = 0;            // length 2
