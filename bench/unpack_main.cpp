@@ -41,9 +41,9 @@ struct token_counts {
 // Walks one stream (binary literals, as the bench packs them) token by token
 // with the checked decoder and counts.
 void count_tokens(const bytes& stream, bytes& out, token_counts& c) {
-    using namespace packed::detail;
+    using namespace packed_internal::detail;
     bit_reader in;
-    in.next = stream.data() + packed::format::HEADER_BYTES;
+    in.next = stream.data() + packed_internal::format::HEADER_BYTES;
     in.end = stream.data() + stream.size();
     std::size_t pos = 0, run = 0;
     for (;;) {

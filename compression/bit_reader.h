@@ -11,7 +11,7 @@
 
 #include "compression/byte_order.h"
 
-namespace packed::detail {
+namespace packed_internal::detail {
 
 // Bits a wide refill leaves counted at least: seven whole bytes. OR-ing it
 // into a count below 64 gives 56 to 63, which is the count after the refill.
@@ -57,4 +57,4 @@ struct bit_reader {
     }
 };
 
-}  // namespace packed::detail
+}  // namespace packed_internal::detail

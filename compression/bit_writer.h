@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "compression/encoder_tokens.h"
-#include "packed_stream.hpp"
+#include "internal_namespace.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 inline constexpr unsigned OUTPUT_BUFFER_BYTES = 512;
 
@@ -69,4 +69,4 @@ inline void writer_finish(bit_writer& w) {
     writer_flush_buffer(w);
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -12,8 +12,8 @@
 
 namespace {
 
-using namespace packed::detail;
-namespace format = packed::format;
+using namespace packed_internal::detail;
+namespace format = packed_internal::format;
 
 template <bool CODED>
 token_result decode_stream(bit_reader& in, uint8_t* out, std::size_t& pos, std::size_t capacity,

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace packed::detail {
+namespace packed_internal::detail {
 
 static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
               "mixed-endian hosts are not supported");
@@ -56,4 +56,4 @@ inline unsigned equal_trailing_bytes(uint64_t x, uint64_t y) {
     return static_cast<unsigned>(std::countl_zero(x ^ y)) >> 3;
 }
 
-}  // namespace packed::detail
+}  // namespace packed_internal::detail

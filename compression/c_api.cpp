@@ -26,9 +26,9 @@ bool fits_u16(int value) {
 int compress_c(const packed::byte_source& source, const packed::byte_sink& sink, void* work_area,
                int literal_mode, int dictionary_size, int level) {
     if (!fits_u16(literal_mode) || !fits_u16(dictionary_size)) return PACKED_INVALID_PARAMETERS;
-    return static_cast<int>(packed::compress_through(source, sink, work_area,
-                                                     static_cast<uint16_t>(literal_mode),
-                                                     static_cast<uint16_t>(dictionary_size), level));
+    return static_cast<int>(packed_internal::compress_through(source, sink, work_area,
+                                                              static_cast<uint16_t>(literal_mode),
+                                                              static_cast<uint16_t>(dictionary_size), level));
 }
 
 struct buffer_reader {
@@ -97,8 +97,8 @@ int packed_decompress(packed_read_fn read, void* read_context, packed_write_fn w
                       void* work_area) {
     if (read == nullptr || write == nullptr) return PACKED_INVALID_PARAMETERS;
     c_sink sink{write, write_context};
-    return static_cast<int>(packed::decompress_through(packed::byte_source{read, read_context},
-                                                       packed::byte_sink{write_c, &sink}, work_area));
+    return static_cast<int>(packed_internal::decompress_through(
+        packed::byte_source{read, read_context}, packed::byte_sink{write_c, &sink}, work_area));
 }
 
 int packed_compress_buffer_work(const uint8_t* in, size_t in_bytes, uint8_t* out, size_t out_capacity,

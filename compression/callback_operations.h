@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "packed_stream.hpp"
+#include "internal_namespace.h"
 
-namespace packed {
+namespace packed_internal {
 
 status compress_through(const byte_source& source, const byte_sink& sink, void* work_area,
                         uint16_t literal_mode, uint16_t dictionary_size, int level);
 status decompress_through(const byte_source& source, const byte_sink& sink, void* work_area);
 
-}  // namespace packed
+}  // namespace packed_internal

@@ -12,7 +12,7 @@
 
 #include "format.h"
 
-namespace packed::codes {
+namespace packed_internal::codes {
 
 struct stream_code {
     uint16_t bits;
@@ -58,4 +58,4 @@ static_assert(LENGTH_CODES[15].bits == 0 && LENGTH_CODES[15].length == 7);
 static_assert(DISTANCE_CODES[0].bits == 0b11 && DISTANCE_CODES[0].length == 2);
 static_assert(DISTANCE_CODES[63].bits == 0 && DISTANCE_CODES[63].length == 8);
 
-}  // namespace packed::codes
+}  // namespace packed_internal::codes

@@ -5,7 +5,7 @@
 
 #include "compression/byte_order.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // Number of equal bytes at a and b, up to limit. Reads whole words, up to 6
 // bytes past a + limit and b + limit: the input buffer is padded for that,
@@ -24,4 +24,4 @@ inline unsigned common_length(const uint8_t* a, const uint8_t* b, unsigned limit
     return limit;
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

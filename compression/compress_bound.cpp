@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace format = packed::format;
+namespace format = packed_internal::format;
 
 constexpr unsigned copy_bits_per_byte_bound() {
     // The dearest copy per byte so far, as the exact fraction worst_bits / worst_length.

@@ -13,7 +13,7 @@
 #include "compression/codes.h"
 #include "compression/format.h"
 
-namespace packed::detail {
+namespace packed_internal::detail {
 
 struct code_entry {
     uint8_t symbol;
@@ -181,4 +181,4 @@ static_assert(distance_row_low_bits(DISTANCE_ROWS - 1) == format::MAX_DICTIONARY
 static_assert(DISTANCE_TABLES[3][0b11].base == 1 && DISTANCE_TABLES[3][0b11].token_bits == 8 &&
               DISTANCE_TABLES[0][0].base == (63 << 2) + 1 && DISTANCE_TABLES[0][0].token_bits == 10);
 
-}  // namespace packed::detail
+}  // namespace packed_internal::detail

@@ -14,7 +14,7 @@
 #include "compression/token_decoder.h"
 #include "compression/work_area.h"
 
-namespace packed {
+namespace packed_internal {
 namespace {
 
 using namespace detail;
@@ -132,4 +132,4 @@ status decompress_through(const byte_source& source, const byte_sink& sink, void
     return status::output_failed;
 }
 
-}  // namespace packed
+}  // namespace packed_internal

@@ -8,9 +8,9 @@
 
 #include "compression/format.h"
 #include "compression/token_decoder.h"
-#include "packed_stream.hpp"
+#include "internal_namespace.h"
 
-namespace packed::detail {
+namespace packed_internal::detail {
 
 inline constexpr std::size_t INPUT_BYTES = 1024;
 // The rest of the work area: history, the bytes decoded since the last
@@ -31,4 +31,4 @@ static_assert(TOKEN_START_LIMIT > format::MAX_DICTIONARY_BYTES + format::MAX_COP
 static_assert(INPUT_BYTES <= UINT16_MAX && WINDOW_BYTES <= UINT16_MAX);
 static_assert(INPUT_BYTES < PACKED_READ_FAILED, "a read of the whole buffer is not taken for a failure");
 
-}  // namespace packed::detail
+}  // namespace packed_internal::detail

@@ -11,7 +11,7 @@
 #include "compression/parse.h"
 #include "compression/work_area.h"
 
-namespace packed {
+namespace packed_internal {
 namespace {
 
 using namespace encoder;
@@ -138,4 +138,4 @@ status compress_through(const byte_source& source, const byte_sink& sink, void* 
     return s.writer.failed ? status::output_failed : status::ok;
 }
 
-}  // namespace packed
+}  // namespace packed_internal

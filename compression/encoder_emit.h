@@ -7,7 +7,7 @@
 #include "compression/encoder_state.h"
 #include "compression/encoder_tokens.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 inline void emit_literal(encoder_state& s, uint8_t byte) {
     put_field(s.writer, literal_field(byte, s.coded_literals));
@@ -40,4 +40,4 @@ inline unsigned max_length_at(const encoder_state& s, uint32_t p) {
     return left < format::MAX_COPY_LENGTH ? left : format::MAX_COPY_LENGTH;
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "compression/encoder_state.h"
-#include "packed_stream.hpp"
+#include "internal_namespace.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
     // parse, chain, nice, length-2 copies, shallow margin, shallow chain, cover length, cover margin
@@ -21,4 +21,4 @@ inline constexpr level_params LEVELS[MAX_LEVEL - MIN_LEVEL + 1] = {
     {strategy::shortest, UINT16_MAX, format::MAX_COPY_LENGTH, true, 0, 0, 0, 0},
 };
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

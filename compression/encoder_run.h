@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "compression/encoder_state.h"
-#include "packed_stream.hpp"
+#include "internal_namespace.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // Checks the parameters and lays a fresh encoder out in the work area, the
 // stream's header already handed to the writer. Returns nullptr (and
@@ -32,4 +32,4 @@ void encoder_block(encoder_state& s);
 // The end marker and the padding; everything goes to the sink.
 void encoder_end(encoder_state& s);
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -7,9 +7,9 @@
 #include "compression/bit_writer.h"
 #include "compression/format.h"
 #include "compression/match_finder.h"
-#include "packed_stream.hpp"
+#include "internal_namespace.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // Positions parsed per block. A block is parsed as a whole before any of it
 // is written, so this bounds the optimal parse's node table: as many as it
@@ -109,4 +109,4 @@ struct encoder_state {
 inline constexpr std::size_t WORK_BYTES_NEEDED = sizeof(encoder_state) + alignof(encoder_state) - 1;
 static_assert(WORK_BYTES_NEEDED <= COMPRESS_WORK_BYTES, "the encoder's layout outgrew COMPRESS_WORK_BYTES");
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -9,7 +9,7 @@
 #include "compression/codes.h"
 #include "compression/format.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // A run of stream bits, first bit in bit 0.
 struct bit_field {
@@ -76,4 +76,4 @@ inline constexpr auto LITERAL_COST = [] {
     return out;
 }();
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

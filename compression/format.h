@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
-namespace packed::format {
+#include "internal_namespace.h"
+
+namespace packed_internal::format {
 
 inline constexpr unsigned HEADER_BYTES = 2;
 
@@ -129,4 +131,4 @@ static_assert([] {
     return is_complete_code(lengths, MAX_LENGTH_CODE_BITS);
 }());
 
-}  // namespace packed::format
+}  // namespace packed_internal::format

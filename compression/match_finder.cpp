@@ -8,7 +8,7 @@
 #include "compression/common_length.h"
 #include "compression/match_search.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 void finder_reset(match_finder& f) {
     // An entry of 0xFFFF at input position 0 reads as a distance beyond
@@ -221,4 +221,4 @@ unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p,
     return walk_chain(f, here, position, reach, max_length, max_chain, enough, out, found, capacity);
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

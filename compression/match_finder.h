@@ -27,7 +27,7 @@
 #include "compression/byte_order.h"
 #include "compression/format.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 inline constexpr unsigned HASH4_BITS = 12;
 inline constexpr unsigned HASH3_BITS = 14;
@@ -254,4 +254,4 @@ inline unsigned nearest_short_match(match_finder& f, const search_window& w, uin
 unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p, unsigned max_length,
                             unsigned enough, unsigned max_chain, match* out, unsigned capacity);
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

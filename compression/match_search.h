@@ -9,7 +9,7 @@
 #include "compression/common_length.h"
 #include "compression/match_finder.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // The walk inside a run of `run` >= 4 bytes at `here` (see match_finder.cpp),
 // for k low bits of a long copy's distance; shared with the exact search.
@@ -106,4 +106,4 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
     return walk_chain(f, here, position, reach, max_length, max_chain, nice_length, out, found, capacity);
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

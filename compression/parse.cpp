@@ -1,6 +1,6 @@
 #include "compression/parse.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 void parse_reset(encoder_state& s) {
     if (s.level.parse == strategy::shortest)
@@ -25,4 +25,4 @@ uint32_t parse_block(encoder_state& s, uint32_t end) {
     return parse_optimal(s, end);
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

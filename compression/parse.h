@@ -8,7 +8,7 @@
 
 #include "compression/encoder_state.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // Encodes input from s.position up to at least `end` (a copy may run past
 // it, never past the bytes held) and returns the position after the last
@@ -25,4 +25,4 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end);
 uint32_t parse_shortest(encoder_state& s, uint32_t end);
 void parse_shortest_reset(encoder_state& s);
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

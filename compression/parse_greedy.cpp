@@ -5,7 +5,7 @@
 #include "compression/match_search.h"
 #include "compression/parse.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 namespace {
 
 // The longest nearest copy at p if it saves bits over literals, else a
@@ -54,4 +54,4 @@ uint32_t parse_greedy(encoder_state& s, uint32_t end) {
     return p;
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -8,7 +8,7 @@
 #include "compression/encoder_state.h"
 #include "compression/encoder_tokens.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 inline constexpr uint16_t UNREACHED = 0xFFFF;
 
@@ -140,4 +140,4 @@ inline void write_path(encoder_state& s, uint32_t begin, unsigned last) {
     }
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -26,7 +26,7 @@
 #include "compression/parse.h"
 #include "compression/parse_nodes.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 
 // relax_8_lengths may touch 7 nodes past the longest copy from the block's end.
 static_assert(BLOCK_BYTES + LOOKAHEAD_BYTES + 8 <= PARSE_NODES + 1);
@@ -171,4 +171,4 @@ uint32_t parse_optimal(encoder_state& s, uint32_t end) {
                             : parse_block_optimal<false, false>(s, end);
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -41,7 +41,7 @@
 #include "compression/parse.h"
 #include "compression/parse_nodes.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 namespace {
 
 constexpr ties LATER = ties::take_later;
@@ -302,4 +302,4 @@ uint32_t parse_shortest(encoder_state& s, uint32_t end) {
     return start + last;
 }
 
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder

@@ -20,7 +20,7 @@
 #include "compression/work_area.h"
 #include "packed_stream.h"
 
-namespace packed::detail {
+namespace packed_internal::detail {
 namespace {
 
 inline constexpr int RUNNING = -1;
@@ -128,9 +128,9 @@ void give_back(bit_reader& in, const uint8_t* taken_from) {
 }
 
 }  // namespace
-}  // namespace packed::detail
+}  // namespace packed_internal::detail
 
-using namespace packed::detail;
+using namespace packed_internal::detail;
 
 extern "C" {
 
@@ -140,7 +140,7 @@ size_t packed_decoder_work_bytes(void) {
 
 int packed_decoder_start(void* work_area) {
     if (work_area == nullptr) return PACKED_INVALID_PARAMETERS;
-    push_decoder& d = *packed::detail::aligned_in<push_decoder>(work_area);
+    push_decoder& d = *packed_internal::detail::aligned_in<push_decoder>(work_area);
     d.bits = 0;
     d.count = 0;
     d.pos = d.delivered = 0;
@@ -161,7 +161,7 @@ int packed_decoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size
     if (in_used == nullptr || out_written == nullptr) return PACKED_INVALID_PARAMETERS;
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
-    push_decoder& d = *packed::detail::aligned_in<push_decoder>(work_area);
+    push_decoder& d = *packed_internal::detail::aligned_in<push_decoder>(work_area);
     if (d.mark != DECODER_MARK) return PACKED_INVALID_PARAMETERS;
     if (d.result != RUNNING) return d.result;
     if (finish != 0) d.finishing = true;

@@ -12,7 +12,7 @@
 #include "compression/work_area.h"
 #include "packed_stream.h"
 
-namespace packed::encoder {
+namespace packed_internal::encoder {
 namespace {
 
 // A block writes at most 14 bits per byte it covers (a coded literal; a
@@ -93,9 +93,9 @@ int run(push_encoder& e, const uint8_t* in, size_t in_bytes, size_t& taken, uint
 }
 
 }  // namespace
-}  // namespace packed::encoder
+}  // namespace packed_internal::encoder
 
-using namespace packed::encoder;
+using namespace packed_internal::encoder;
 
 extern "C" {
 
@@ -105,7 +105,7 @@ size_t packed_encoder_work_bytes(void) {
 
 int packed_encoder_start(void* work_area, int literal_mode, int dictionary_size, int level) {
     if (work_area == nullptr) return PACKED_INVALID_PARAMETERS;
-    push_encoder& e = *packed::detail::aligned_in<push_encoder>(work_area);
+    push_encoder& e = *packed_internal::detail::aligned_in<push_encoder>(work_area);
     e.mark = 0;  // a failed start leaves no stream, not the one before
     if (literal_mode < 0 || literal_mode > UINT16_MAX || dictionary_size < 0 || dictionary_size > UINT16_MAX)
         return PACKED_INVALID_PARAMETERS;
@@ -130,7 +130,7 @@ int packed_encoder_run(void* work_area, const uint8_t* in, size_t in_bytes, size
     if (in_used == nullptr || out_written == nullptr) return PACKED_INVALID_PARAMETERS;
     if (work_area == nullptr || (in == nullptr && in_bytes != 0) || (out == nullptr && out_capacity != 0))
         return PACKED_INVALID_PARAMETERS;
-    push_encoder& e = *packed::detail::aligned_in<push_encoder>(work_area);
+    push_encoder& e = *packed_internal::detail::aligned_in<push_encoder>(work_area);
     if (e.mark != ENCODER_MARK) return PACKED_INVALID_PARAMETERS;
     if (e.result != RUNNING)
         return in_bytes != 0 && e.result == PACKED_OK ? PACKED_INVALID_PARAMETERS : e.result;

@@ -3,7 +3,7 @@
 #include "compression/format.h"
 #include "packed_stream.h"
 
-namespace format = packed::format;
+namespace format = packed_internal::format;
 
 extern "C" int packed_read_header(const uint8_t* stream, size_t bytes, int* literal_mode,
                                   int* dictionary_size) {

@@ -21,7 +21,7 @@
 #include "compression/decode_tables.h"
 #include "compression/format.h"
 
-namespace packed::detail {
+namespace packed_internal::detail {
 
 // The fast loop's budget. A round of the loop takes the literals the bits
 // in hand allow, then one copy; the bit buffer is refilled once per round,
@@ -364,4 +364,4 @@ token_result decode_fast(bit_reader& reader, uint8_t* out, std::size_t& position
     return decode_rounds_of<CODED>(reader, out, position, start_limit, dictionary_code);
 }
 
-}  // namespace packed::detail
+}  // namespace packed_internal::detail

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace packed::detail {
+namespace packed_internal::detail {
 
 template <class T>
 T* aligned_in(void* work_area) {
@@ -14,4 +14,4 @@ T* aligned_in(void* work_area) {
     return reinterpret_cast<T*>(address);
 }
 
-}  // namespace packed::detail
+}  // namespace packed_internal::detail

@@ -9,7 +9,7 @@
 namespace bench {
 namespace {
 
-namespace fmt = packed::format;
+namespace fmt = packed_internal::format;
 
 unsigned length_bits(unsigned length) {
     for (const auto& e : fmt::LENGTH_TABLE)

@@ -223,7 +223,7 @@ TEST(decompress_buffer, too_small_an_output_is_a_distinct_status_with_the_whole_
             ASSERT_EQ(got, PACKED_OUTPUT_TOO_SMALL) << "capacity " << capacity;
             ASSERT_LE(size, capacity);
             // A copy is at most 518 bytes: what is missing is less than one token.
-            ASSERT_GT(size + packed::format::MAX_COPY_LENGTH, capacity);
+            ASSERT_GT(size + packed_internal::format::MAX_COPY_LENGTH, capacity);
             ASSERT_TRUE(
                 std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size), input.begin()))
                 << "capacity " << capacity;

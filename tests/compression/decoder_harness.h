@@ -88,9 +88,9 @@ inline stream_builder random_stream(uint32_t seed, uint8_t literal_mode, uint8_t
         const unsigned length = kind == 4   ? 2
                                 : kind == 5 ? pick(3, 10)
                                 : kind == 6 ? pick(11, 80)
-                                : kind == 7 ? pick(264, packed::format::MAX_COPY_LENGTH)
+                                : kind == 7 ? pick(264, packed_internal::format::MAX_COPY_LENGTH)
                                             : pick(2, 300);
-        const unsigned reach = packed::format::max_distance(length, dictionary_code);
+        const unsigned reach = packed_internal::format::max_distance(length, dictionary_code);
         const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(reach, have));
         const unsigned distance = pick(0, 5) == 0   ? limit
                                   : pick(0, 2) == 0 ? pick(1, std::min(9u, limit))

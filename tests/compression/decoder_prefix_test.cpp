@@ -27,7 +27,7 @@ void expect_prefixes_decode_to_whole_tokens(const stream_builder& b, std::size_t
 }
 
 TEST(decoder_prefixes, hand_built_stream_every_prefix) {
-    stream_builder b(packed::format::LITERAL_MODE_BINARY, 4);
+    stream_builder b(packed_internal::format::LITERAL_MODE_BINARY, 4);
     b.literals("AI").copy(11, 2).literal(0xFF).copy(2, 1).copy(518, 3).literal(0).copy(300, 500).end();
     expect_prefixes_decode_to_whole_tokens(b, 1);
 }

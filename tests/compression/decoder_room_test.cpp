@@ -79,7 +79,7 @@ stream_builder stream_at(uint8_t mode, std::size_t start, const tail& t, unsigne
 }
 
 TEST(decoder_room, longest_tokens_at_the_last_window_starts) {
-    constexpr std::size_t LIMIT = packed::detail::TOKEN_START_LIMIT;
+    constexpr std::size_t LIMIT = packed_internal::detail::TOKEN_START_LIMIT;
     for (const uint8_t mode : {format_doc::BINARY_LITERALS, format_doc::CODED_LITERALS})
         for (const tail& t : TAILS)
             for (std::size_t start = LIMIT - 24; start <= LIMIT + 4; ++start)

@@ -63,19 +63,19 @@ std::vector<stream_case> stream_cases() {
     valid("distance 7 overlapping", stream_builder().literals("1234567").copy(40, 7).end());
     valid("distance 8 overlapping", stream_builder().literals("12345678").copy(41, 8).end());
     for (uint8_t code = 4; code <= 6; ++code) {
-        const unsigned reach = packed::format::dictionary_bytes(code);
+        const unsigned reach = packed_internal::format::dictionary_bytes(code);
         valid("distance equal to the dictionary size, D " + std::to_string(code),
               counting_literals(reach, 0, code).copy(3, reach).copy(5, reach).end());
     }
     valid("furthest copy once the window has moved", counting_literals(30000, 0, 6).copy(518, 4096).end());
     {
-        stream_builder b(packed::format::LITERAL_MODE_CODED);
+        stream_builder b(packed_internal::format::LITERAL_MODE_CODED);
         for (const unsigned byte : {0x00, 0x20, 0xFF, 0x65, 0x80, 0x1A, 0x0A, 0xE1})
             b.literal(static_cast<uint8_t>(byte));
         valid("coded literals", b.copy(4, 8).literal(0x00).end());
     }
     valid("coded literals, every byte value", [] {
-        stream_builder b(packed::format::LITERAL_MODE_CODED, 5);
+        stream_builder b(packed_internal::format::LITERAL_MODE_CODED, 5);
         for (unsigned v = 0; v < 256; ++v) b.literal(static_cast<uint8_t>(v));
         return b.end();
     }());
@@ -114,7 +114,7 @@ std::vector<stream_case> stream_cases() {
             {"cut inside the end marker", cut_inside(b, 4), status::input_ended, text("AIAIAIAIAIAIA!")});
     }
     {
-        stream_builder b(packed::format::LITERAL_MODE_CODED);
+        stream_builder b(packed_internal::format::LITERAL_MODE_CODED);
         b.literals("ab").literal(0x80).end();  // a 13-bit literal code
         cases.push_back({"cut inside a coded literal", cut_inside(b, 2), status::input_ended, text("ab")});
     }

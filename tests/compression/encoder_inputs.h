@@ -153,7 +153,7 @@ inline std::vector<uint8_t> no_repeated_pairs(const std::vector<uint8_t>& alphab
 inline std::vector<uint8_t> longest_coded_literals() {
     std::vector<uint8_t> v;
     for (unsigned b = 0; b < 256; ++b)
-        if (packed::format::LITERAL_CODE_LENGTH[b] == packed::format::MAX_LITERAL_CODE_BITS)
+        if (packed_internal::format::LITERAL_CODE_LENGTH[b] == packed_internal::format::MAX_LITERAL_CODE_BITS)
             v.push_back(static_cast<uint8_t>(b));
     return v;
 }

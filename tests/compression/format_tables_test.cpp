@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace fmt = packed::format;
+namespace fmt = packed_internal::format;
 
 TEST(format_tables, header_values_and_lengths_are_the_documents) {
     EXPECT_EQ(fmt::LITERAL_MODE_BINARY, format_doc::BINARY_LITERALS);
@@ -61,9 +61,9 @@ TEST(format_tables, stream_codes_follow_the_canonical_rule) {
             EXPECT_EQ(ours[s].bits, documents[s].bits) << code << " symbol " << s;
         }
     };
-    same(packed::codes::LENGTH_CODES, format_doc::LENGTH_CODES, "length");
-    same(packed::codes::DISTANCE_CODES, format_doc::DISTANCE_CODES, "distance");
-    same(packed::codes::LITERAL_CODES, format_doc::LITERAL_CODES, "literal");
+    same(packed_internal::codes::LENGTH_CODES, format_doc::LENGTH_CODES, "length");
+    same(packed_internal::codes::DISTANCE_CODES, format_doc::DISTANCE_CODES, "distance");
+    same(packed_internal::codes::LITERAL_CODES, format_doc::LITERAL_CODES, "literal");
 }
 
 // Every byte value once, in a scrambled order: with no byte repeated no copy

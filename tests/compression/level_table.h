@@ -18,8 +18,8 @@ inline constexpr uint16_t DICTIONARIES[] = {1024, 2048, 4096};
 
 // The header's code of a dictionary size.
 constexpr unsigned dictionary_code(uint16_t dictionary) {
-    unsigned code = packed::format::MIN_DICTIONARY_CODE;
-    while (packed::format::dictionary_bytes(code) < dictionary) ++code;
+    unsigned code = packed_internal::format::MIN_DICTIONARY_CODE;
+    while (packed_internal::format::dictionary_bytes(code) < dictionary) ++code;
     return code;
 }
 static_assert(dictionary_code(1024) == 4 && dictionary_code(4096) == 6);

@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(inputs, level_table_round_trip, testing::ValuesIn(level
 // buffer read the first byte in memory as the lowest, on every host.
 TEST(byte_order, loads_are_little_endian_and_counts_follow_memory_order) {
     const uint8_t bytes[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
-    EXPECT_EQ(packed::detail::load_le64(bytes), 0x0807060504030201u);
-    EXPECT_EQ(packed::detail::load_le32(bytes + 1), 0x05040302u);
+    EXPECT_EQ(packed_internal::detail::load_le64(bytes), 0x0807060504030201u);
+    EXPECT_EQ(packed_internal::detail::load_le32(bytes + 1), 0x05040302u);
 
     struct count_case {
         unsigned first_difference;  // index of the first byte that differs
@@ -56,10 +56,10 @@ TEST(byte_order, loads_are_little_endian_and_counts_follow_memory_order) {
         std::copy(bytes, bytes + 8, other);
         other[c.first_difference] ^= 0x80;
         other[c.last_difference] ^= 0x01;
-        const uint64_t x = packed::detail::load_le64(bytes);
-        const uint64_t y = packed::detail::load_le64(other);
-        EXPECT_EQ(packed::detail::equal_leading_bytes(x, y), c.first_difference);
-        EXPECT_EQ(packed::detail::equal_trailing_bytes(x, y), 7 - c.last_difference);
+        const uint64_t x = packed_internal::detail::load_le64(bytes);
+        const uint64_t y = packed_internal::detail::load_le64(other);
+        EXPECT_EQ(packed_internal::detail::equal_leading_bytes(x, y), c.first_difference);
+        EXPECT_EQ(packed_internal::detail::equal_trailing_bytes(x, y), 7 - c.last_difference);
     }
 }
 

@@ -43,7 +43,7 @@ TEST_P(round_trip, comes_back_from_a_sound_stream) {
                 ASSERT_EQ(facts.decoded, input);
                 EXPECT_LE(facts.longest_distance, dictionary);
                 EXPECT_LE(facts.longest_short_distance,
-                          packed::format::max_distance(2, level_table::dictionary_code(dictionary)));
+                          packed_internal::format::max_distance(2, level_table::dictionary_code(dictionary)));
             }
 }
 
