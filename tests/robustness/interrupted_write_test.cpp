@@ -370,10 +370,18 @@ TEST(interrupted_write, each_step_works_on_the_file_it_must) {
         std::vector<std::string> steps;
         std::istringstream lines(std::string(log.begin(), log.end()));
         for (std::string line; std::getline(lines, line);) {
-            for (std::size_t at; (at = line.find(game_path)) != std::string::npos;)
-                line.replace(at, game_path.size(), "G");
+            // Built anew rather than replaced in place: g++ 12 optimising
+            // takes std::string::replace here for an overlapping copy.
+            std::string shown;
+            for (std::size_t from = 0;;) {
+                const std::size_t at = line.find(game_path, from);
+                shown.append(line, from, at == std::string::npos ? std::string::npos : at - from);
+                if (at == std::string::npos) break;
+                shown += 'G';
+                from = at + game_path.size();
+            }
             steps.push_back(
-                std::regex_replace(line, std::regex(R"(views\.cpd\.[A-Za-z0-9]{6})"), "views.cpd.XXXXXX"));
+                std::regex_replace(shown, std::regex(R"(views\.cpd\.[A-Za-z0-9]{6})"), "views.cpd.XXXXXX"));
         }
         EXPECT_EQ(steps, c.steps);
     }
