@@ -81,6 +81,21 @@ function pngHeader(bytes) {
   return { width: view.getUint32(16), height: view.getUint32(20), depth: bytes[24], colourType: bytes[25] };
 }
 
+// A PNG file decoded, or the studio's sentence for one that is not.
+function decodePng(file, bytes) {
+  try {
+    return decode(bytes);
+  } catch (err) {
+    throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
+  }
+}
+
+// A PLTE as RGB triples: fast-png gives each entry's tRNS alpha, if any, as
+// a fourth value.
+function rgbOf(entries) {
+  return Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
+}
+
 // The picture as the module takes it: decoded here, converted there by the
 // kit's rules, mapped to the palette file's colours when one is given.
 function readPicture(file, paletteFile) {
@@ -91,15 +106,9 @@ function readPicture(file, paletteFile) {
       header.colourType));
     if (fault) throw new StudioError(`${file.name}: ${fault}`);
   }
-  let png;
-  try {
-    png = decode(bytes);
-  } catch (err) {
-    throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
-  }
-  // fast-png gives PLTE with each entry's tRNS alpha, if any, as a fourth value.
+  const png = decodePng(file, bytes);
   const entries = png.palette ?? [];
-  const plte = Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
+  const plte = rgbOf(entries);
   const alphas = entries.some((c) => c.length > 3) ? Uint8Array.from(entries, (c) => c[3] ?? 255) : null;
   const transparent = png.palette ? null : png.transparency ?? null;
   usePalette(paletteFile);
@@ -126,14 +135,9 @@ function usePalette(file) {
     return;
   }
   const header = pngHeader(bytes);
-  let png;
-  try {
-    png = decode(bytes);
-  } catch (err) {
-    throw new StudioError(`${file.name} cannot be read as a PNG picture (${err.message}).`);
-  }
+  const png = decodePng(file, bytes);
   const entries = png.palette ?? [];
-  const plte = Uint8Array.from(entries.flatMap((c) => c.slice(0, 3)));
+  const plte = rgbOf(entries);
   const fault = message(withBytes(plte, (at) => module_._studio_map_to_png_palette(header?.depth ?? png.depth,
     header?.colourType ?? 0, at, entries.length)));
   if (fault) throw new StudioError(`${file.name}: ${fault}`);
