@@ -28,6 +28,13 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
     const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
     unsigned best = found != 0 ? out[found - 1].length : 3;
     unsigned last_distance = 0;
+    // Stored without a branch on whether it is longer (see below).
+    const auto take = [&](unsigned length, unsigned distance) {
+        out[found] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+        const bool longer = length > best;
+        found += longer;
+        best = longer ? length : best;
+    };
     for (unsigned steps = 0; steps < max_chain; ++steps) {
         const unsigned distance = static_cast<uint16_t>(position - candidate);
         if (distance <= last_distance || distance > reach) break;
@@ -42,14 +49,16 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
         // the best length can be longer, and most fail that one test.
         if (best >= 8 && there[best] != here[best]) continue;
         const uint64_t y = detail::load_le64(there);
-        unsigned length = x == y
-                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                              : detail::equal_leading_bytes(x, y);
-        if (length > max_length) length = max_length;
-        out[found] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-        const bool longer = length > best;
-        found += longer;
-        best = longer ? length : best;
+        if (x != y) {
+            // No stop test below 8 bytes: `nice_length` is 8 or more, or
+            // `max_length`, past which no match goes; and lengths 4-7 add at
+            // most four matches to the one the walk may start with.
+            take(std::min(detail::equal_leading_bytes(x, y), max_length), distance);
+            continue;
+        }
+        take(std::min(8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u)),
+                      max_length),
+             distance);
         if (best >= nice_length || found == capacity) break;
     }
     return found;
