@@ -35,7 +35,7 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
         found += longer;
         best = longer ? length : best;
     };
-    for (unsigned steps = 0; steps < max_chain; ++steps) {
+    for (unsigned steps = max_chain; steps != 0; --steps) {
         const unsigned distance = static_cast<uint16_t>(position - candidate);
         if (distance <= last_distance || distance > reach) break;
         last_distance = distance;
