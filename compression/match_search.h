@@ -28,11 +28,14 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
     const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
     unsigned best = found != 0 ? out[found - 1].length : 3;
     unsigned last_distance = 0;
-    // Stored without a branch on whether it is longer (see below).
+    // Stored without a branch on whether it is longer (see below); the
+    // next free entry is held as a pointer, not an index into `out`.
+    match* slot = out + found;
+    match* const full = out + capacity;
     const auto take = [&](unsigned length, unsigned distance) {
-        out[found] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+        *slot = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
         const bool longer = length > best;
-        found += longer;
+        slot += longer;
         best = longer ? length : best;
     };
     for (unsigned steps = max_chain; steps != 0; --steps) {
@@ -59,9 +62,9 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
         take(std::min(8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u)),
                       max_length),
              distance);
-        if (best >= nice_length || found == capacity) break;
+        if (best >= nice_length || slot == full) break;
     }
-    return found;
+    return static_cast<unsigned>(slot - out);
 }
 
 // Takes the nearest three-byte match, then walks the four-byte chain from
