@@ -108,16 +108,16 @@ inline unsigned add_run_lengths(unsigned lo, unsigned hi, unsigned offset, unsig
 // those are found on the four-byte chain of their last three bytes and that
 // one. Inside a run, our own run gives its length at distance 1 (the
 // length-3 search found that), so the walk starts there.
-unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach, unsigned k,
-                   unsigned max_length, unsigned enough, unsigned run, unsigned max_steps, match* out,
-                   unsigned found, unsigned capacity) {
+unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, uint16_t first,
+                   unsigned reach, unsigned k, unsigned max_length, unsigned enough, unsigned run,
+                   unsigned max_steps, match* out, unsigned found, unsigned capacity) {
     const uint8_t b = here[0];
     unsigned best = found != 0 ? out[found - 1].length : 2;
     // The distance of the farthest run-exact position taken so far.
     unsigned taken = 0;
     if (here[-1] != b || run >= max_length) {
         const uint32_t word = load32(here);
-        uint16_t candidate = f.head4[hash4(word)];
+        uint16_t candidate = first;
         if (here[-1] == b) {  // past our own run
             const uint16_t start = f.run_start[static_cast<uint16_t>(position - 1) & (CHAIN4_SLOTS - 1)];
             if (static_cast<uint16_t>(position - start) >= reach) return found;
@@ -216,9 +216,10 @@ unsigned find_matches_exact(match_finder& f, const search_window& w, uint32_t p,
     const unsigned run =
         here[1] == b && here[2] == b ? 3 + common_length(here + 3, here + 2, max_length - 3) : 0;
     if (run >= 4)
-        return walk_runs(f, here, position, reach, long_low_bits(w), max_length, enough, run, max_chain, out,
-                         found, capacity);
-    return walk_chain(f, here, position, reach, max_length, max_chain, enough, out, found, capacity);
+        return walk_runs(f, here, position, f.head4[hash4(load32(here))], reach, long_low_bits(w), max_length,
+                         enough, run, max_chain, out, found, capacity);
+    return walk_chain(f, here, position, f.head4[hash4(load32(here))], reach, max_length, max_chain, enough,
+                      out, found, capacity);
 }
 
 }  // namespace packed_internal::encoder

@@ -194,6 +194,47 @@ inline uint16_t insert_position(match_finder& f, const uint8_t* bytes, uint32_t 
     return start;
 }
 
+// What the tables hold for the keys of a position not entered yet: the
+// heads a search from it starts at.
+struct key_heads {
+    uint16_t four, three, two;
+};
+
+// A position about to be searched, its keys hashed once for the search and
+// for its entry after it (entering it first would overwrite the slots of
+// the candidates a whole dictionary back).
+struct searched_position {
+    key_heads heads;
+    uint16_t position;
+    bool differs;  // from the byte before
+    unsigned h4, h3, h2;
+};
+
+inline searched_position look_up_position(const match_finder& f, const uint8_t* bytes, uint32_t base,
+                                          uint32_t p) {
+    const uint32_t v = load32(bytes + p);
+    const unsigned h4 = hash4(v);
+    const unsigned h3 = hash3_of(v & 0xFFFFFF);
+    const unsigned h2 = hash2_of(v & 0xFFFF);
+    return {{f.head4[h4], f.head3[h3], f.head2[h2]},
+            static_cast<uint16_t>(base + p),
+            (v & 0xFF) != byte_before(bytes, p),
+            h4,
+            h3,
+            h2};
+}
+
+// Enters the position looked up, the next one due, after its search.
+inline void enter_searched_position(match_finder& f, const searched_position& s) {
+    f.prev4[s.position & (CHAIN4_SLOTS - 1)] = s.heads.four;
+    f.head4[s.h4] = s.position;
+    f.last_run_start = run_start_of(s.differs, s.position, f.last_run_start);
+    f.run_start[s.position & (CHAIN4_SLOTS - 1)] = f.last_run_start;
+    f.head3[s.h3] = s.position;
+    f.head2[s.h2] = s.position;
+    ++f.inserted;
+}
+
 // finder_advance for the usual call: a few positions, all with four bytes
 // held. Inlined into the searches, as the call's set-up would cost as much
 // as the insertions.
@@ -211,6 +252,17 @@ inline void finder_advance_inline(match_finder& f, const search_window& w, uint3
 
 // The distance (<= 256) of the latest earlier occurrence of the two bytes at
 // p, or 0 if there is none in reach (or its slot went to another key).
+// From the head of its key (head2 before p entered it).
+inline unsigned short_match_from(const search_window& w, uint32_t p, uint16_t head) {
+    const uint8_t* here = w.bytes + p;
+    const auto position = static_cast<uint16_t>(w.base + p);
+    const unsigned reach = p < SHORT_REACH ? p : SHORT_REACH;
+    const unsigned distance = static_cast<uint16_t>(position - head);
+    if (distance == 0 || distance > reach) return 0;
+    const uint8_t* there = here - distance;
+    return there[0] == here[0] && there[1] == here[1] ? distance : 0;
+}
+
 inline unsigned find_short_match(match_finder& f, const search_window& w, uint32_t p) {
     if (p + 2 > w.filled) return 0;
     finder_advance_inline(f, w, p);

@@ -13,21 +13,32 @@ namespace packed_internal::encoder {
 
 // The walk inside a run of `run` >= 4 bytes at `here` (see match_finder.cpp),
 // for k low bits of a long copy's distance; shared with the exact search.
-unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, unsigned reach, unsigned k,
-                   unsigned max_length, unsigned enough, unsigned run, unsigned max_steps, match* out,
-                   unsigned found, unsigned capacity);
+// `first`: the head of the four-byte key at `here` before it entered.
+unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position, uint16_t first,
+                   unsigned reach, unsigned k, unsigned max_length, unsigned enough, unsigned run,
+                   unsigned max_steps, match* out, unsigned found, unsigned capacity);
 
 // The chain walk outside runs. Inlined into each search: as a call of its
 // own it cost 10% more.
 [[gnu::always_inline]] inline unsigned walk_chain(const match_finder& f, const uint8_t* here,
-                                                  uint16_t position, unsigned reach, unsigned max_length,
-                                                  unsigned max_chain, unsigned nice_length, match* out,
-                                                  unsigned found, unsigned capacity) {
+                                                  uint16_t position, uint16_t candidate, unsigned reach,
+                                                  unsigned max_length, unsigned max_chain,
+                                                  unsigned nice_length, match* out, unsigned found,
+                                                  unsigned capacity) {
     const uint64_t x = detail::load_le64(here);  // the buffer is padded: the load never leaves it
     unsigned best = found != 0 ? out[found - 1].length : 3;
     unsigned last_distance = 0;
-    uint16_t candidate = f.head4[hash4(load32(here))];
-    for (unsigned steps = 0; steps < max_chain; ++steps) {
+    // Stored without a branch on whether it is longer (see below); the
+    // next free entry is held as a pointer, not an index into `out`.
+    match* slot = out + found;
+    match* const full = out + capacity;
+    const auto take = [&](unsigned length, unsigned distance) {
+        *slot = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
+        const bool longer = length > best;
+        slot += longer;
+        best = longer ? length : best;
+    };
+    for (unsigned steps = max_chain; steps != 0; --steps) {
         const unsigned distance = static_cast<uint16_t>(position - candidate);
         if (distance <= last_distance || distance > reach) break;
         last_distance = distance;
@@ -41,17 +52,19 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
         // the best length can be longer, and most fail that one test.
         if (best >= 8 && there[best] != here[best]) continue;
         const uint64_t y = detail::load_le64(there);
-        unsigned length = x == y
-                              ? 8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u))
-                              : detail::equal_leading_bytes(x, y);
-        if (length > max_length) length = max_length;
-        out[found] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-        const bool longer = length > best;
-        found += longer;
-        best = longer ? length : best;
-        if (best >= nice_length || found == capacity) break;
+        if (x != y) {
+            // No stop test below 8 bytes: `nice_length` is 8 or more, or
+            // `max_length`, past which no match goes; and lengths 4-7 add at
+            // most four matches to the one the walk may start with.
+            take(std::min(detail::equal_leading_bytes(x, y), max_length), distance);
+            continue;
+        }
+        take(std::min(8 + common_length(here + 8, there + 8, max_length - std::min(max_length, 8u)),
+                      max_length),
+             distance);
+        if (best >= nice_length || slot == full) break;
     }
-    return found;
+    return static_cast<unsigned>(slot - out);
 }
 
 // Takes the nearest three-byte match, then walks the four-byte chain from
@@ -60,12 +73,11 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
 // length and distance, so out[i] is the nearest copy of any length in
 // (out[i-1].length, out[i].length]. Stops after `max_chain` candidates, on
 // reaching `nice_length` or `max_length`, or with `capacity` matches stored.
-// Returns the number stored.
-[[gnu::always_inline]] inline unsigned find_matches(match_finder& f, const search_window& w, uint32_t p,
-                                                    unsigned max_length, unsigned max_chain,
+// Returns the number stored. `heads`: what the tables hold for p's keys,
+// every position before p entered, p not yet.
+[[gnu::always_inline]] inline unsigned matches_from(const match_finder& f, const search_window& w, uint32_t p,
+                                                    key_heads heads, unsigned max_length, unsigned max_chain,
                                                     unsigned nice_length, match* out, unsigned capacity) {
-    if (max_length < 3) return 0;
-    finder_advance_inline(f, w, p);
     const uint8_t* here = w.bytes + p;
     const auto position = static_cast<uint16_t>(w.base + p);
     const unsigned reach = p < w.dictionary ? p : w.dictionary;
@@ -86,8 +98,7 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
     // copy, if its bytes agree (another key may share the slot). Every
     // genuine candidate on the four-byte chain is at least as far away, so
     // the list stays in order of distance.
-    const unsigned distance =
-        static_cast<uint16_t>(position - f.head3[hash3_of(static_cast<uint32_t>(x) & 0xFFFFFF)]);
+    const unsigned distance = static_cast<uint16_t>(position - heads.three);
     // Compared when there is no candidate: differs at once.
     const uint8_t other[8] = {static_cast<uint8_t>(~here[0])};
     const uint8_t* there = distance - 1 < reach ? here - distance : other;
@@ -100,10 +111,22 @@ unsigned walk_runs(const match_finder& f, const uint8_t* here, uint16_t position
     if (found != 0 && (length >= nice_length || found == capacity)) return found;
     if (max_length < 4 || reach == 0) return found;  // and the walks may read the byte before p
     if (run >= 4)
-        return walk_runs(f, here, position, reach,
+        return walk_runs(f, here, position, heads.four, reach,
                          format::distance_low_bits(format::MIN_COPY_LENGTH + 1, w.dictionary_code),
                          max_length, nice_length, run, max_chain, out, found, capacity);
-    return walk_chain(f, here, position, reach, max_length, max_chain, nice_length, out, found, capacity);
+    return walk_chain(f, here, position, heads.four, reach, max_length, max_chain, nice_length, out, found,
+                      capacity);
+}
+
+// matches_from for a position not entered yet: enters those before it.
+[[gnu::always_inline]] inline unsigned find_matches(match_finder& f, const search_window& w, uint32_t p,
+                                                    unsigned max_length, unsigned max_chain,
+                                                    unsigned nice_length, match* out, unsigned capacity) {
+    if (max_length < 3) return 0;
+    finder_advance_inline(f, w, p);
+    const uint32_t v = load32(w.bytes + p);
+    const key_heads heads{f.head4[hash4(v)], f.head3[hash3_of(v & 0xFFFFFF)], 0};
+    return matches_from(f, w, p, heads, max_length, max_chain, nice_length, out, capacity);
 }
 
 }  // namespace packed_internal::encoder

@@ -15,12 +15,12 @@ struct choice {
     int saving;
 };
 
-choice best_at(encoder_state& s, uint32_t p) {
+// The choice among the longest match (n found in s.matches) and the
+// length-2 copy at the distance short_distance() gives (0: none), asked
+// for only if the longest does not pay.
+template <typename SHORT_DISTANCE>
+choice choose(encoder_state& s, uint32_t p, unsigned n, SHORT_DISTANCE short_distance) {
     choice c{{0, 0}, 0};
-    unsigned limit = max_length_at(s, p);
-    if (limit < format::MIN_COPY_LENGTH) return c;
-    unsigned n = find_matches(s.finder, s.window, p, limit, s.level.max_chain, s.level.nice_length, s.matches,
-                              MAX_MATCHES);
     if (n != 0) {
         match m = s.matches[n - 1];
         int saving = static_cast<int>(literals_cost(s, p, m.length)) -
@@ -28,13 +28,33 @@ choice best_at(encoder_state& s, uint32_t p) {
         if (saving > 0) c = {m, saving};
     }
     if (c.copy.length == 0 && s.level.short_copies) {
-        unsigned d = find_short_match(s.finder, s.window, p);
+        const unsigned d = short_distance();
         if (d != 0) {
             int saving = static_cast<int>(literals_cost(s, p, 2)) - static_cast<int>(copy_cost(s, 2, d));
             if (saving > 0) c = {{2, static_cast<uint16_t>(d)}, saving};
         }
     }
     return c;
+}
+
+choice best_at(encoder_state& s, uint32_t p) {
+    unsigned limit = max_length_at(s, p);
+    if (limit < format::MIN_COPY_LENGTH) return {{0, 0}, 0};
+    if (limit > 3) {
+        // Four bytes held: the keys are hashed once for the search and for
+        // entering p after it.
+        finder_advance_inline(s.finder, s.window, p);
+        const searched_position at = look_up_position(s.finder, s.window.bytes, s.window.base, p);
+        const unsigned n = matches_from(s.finder, s.window, p, at.heads, limit, s.level.max_chain,
+                                        s.level.nice_length, s.matches, MAX_MATCHES);
+        // Clamped here, as no stretch of entries does it between searches.
+        s.finder.last_run_start = clamp_run_start(at.position, s.finder.last_run_start);
+        enter_searched_position(s.finder, at);
+        return choose(s, p, n, [&] { return short_match_from(s.window, p, at.heads.two); });
+    }
+    unsigned n = find_matches(s.finder, s.window, p, limit, s.level.max_chain, s.level.nice_length, s.matches,
+                              MAX_MATCHES);
+    return choose(s, p, n, [&] { return find_short_match(s.finder, s.window, p); });
 }
 
 }  // namespace

@@ -99,15 +99,27 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
         const unsigned limit = std::min<unsigned>(held - p, format::MAX_COPY_LENGTH);
         const bool covered = COVER && p < covered_end && nodes.cost[i + 1] <= here + level.cover_margin;
         if (limit >= format::MIN_COPY_LENGTH && nodes.cost[i + 1] > here && !covered) {
-            if (level.short_copies) {
-                unsigned d = find_short_match(finder, s.window, p);
-                if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), 2, d);
-            }
             // Nearly so: a short look is enough.
             const unsigned chain =
                 nodes.cost[i + 1] <= here + level.shallow_margin ? level.shallow_chain : level.max_chain;
-            unsigned n =
-                find_matches(finder, s.window, p, limit, chain, level.nice_length, matches, MAX_MATCHES);
+            unsigned n;
+            if (p < inline_end) {
+                // Its keys hashed once for the search and its entry.
+                const searched_position at = look_up_position(finder, input, s.window.base, p);
+                if (level.short_copies) {
+                    unsigned d = short_match_from(s.window, p, at.heads.two);
+                    if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), 2, d);
+                }
+                n = matches_from(finder, s.window, p, at.heads, limit, chain, level.nice_length, matches,
+                                 MAX_MATCHES);
+                enter_searched_position(finder, at);
+            } else {
+                if (level.short_copies) {
+                    unsigned d = find_short_match(finder, s.window, p);
+                    if (d != 0) relax(nodes, i + 2, here + copy_cost(s, 2, d), 2, d);
+                }
+                n = find_matches(finder, s.window, p, limit, chain, level.nice_length, matches, MAX_MATCHES);
+            }
             if (COVER && n != 0 && matches[n - 1].length >= level.cover_length)
                 covered_end = std::max(covered_end, p + matches[n - 1].length - level.cover_length / 2u);
             unsigned length = 3;
@@ -128,7 +140,9 @@ uint32_t parse_block_optimal(encoder_state& s, uint32_t end) {
                 continue;
             }
         }
-        if (p < inline_end) {
+        if (finder.inserted > p) {
+            // entered for its search
+        } else if (p < inline_end) {
             finder.last_run_start = insert_position(finder, input, s.window.base, p, finder.last_run_start);
             finder.inserted = p + 1;
         } else
