@@ -48,6 +48,17 @@ fixture::tool_options held_at(unsigned step, bool exit_there = false) {
     return options;
 }
 
+// Makes a run write in place: the stadiums directory read-only (0555) to
+// an unprivileged run, which loads its own copy of the shim from the game
+// directory (the shim's build path may be out of its reach).
+void run_in_place(const fixture::scratch_dir& game, fixture::tool_options& options) {
+    fs::copy_file(HOLD_SHIM, game / "write_hold.so");
+    fixture::make_shared(game.path());
+    fs::permissions(game / "stadiums", fs::perms(0555));
+    options.unprivileged = true;
+    options.environment[0].second = (game / "write_hold.so").string();
+}
+
 // The old view file the runs replace: blank views, made once.
 const bytes& old_view_file() {
     static const bytes file = [] {
@@ -140,14 +151,8 @@ TEST(interrupted_write, a_run_killed_while_writing_in_place_leaves_the_record_ma
         SCOPED_TRACE("SIGKILL at step " + std::to_string(step));
         fixture::scratch_dir game;
         make_game(game);
-        fs::copy_file(HOLD_SHIM, game / "write_hold.so");
-        fixture::make_shared(game.path());
-        fs::permissions(game / "stadiums", fs::perms::owner_read | fs::perms::owner_exec |
-                                               fs::perms::group_read | fs::perms::group_exec |
-                                               fs::perms::others_read | fs::perms::others_exec);
         fixture::tool_options options = held_at(step);
-        options.unprivileged = true;
-        options.environment[0].second = (game / "write_hold.so").string();
+        run_in_place(game, options);
         fixture::running_tool tool = fixture::start_tool(game.path(), options);
         ASSERT_TRUE(fixture::wait_until_stopped(tool)) << "the tool was not held";
         kill(tool.pid, SIGKILL);
@@ -241,15 +246,7 @@ TEST(interrupted_write, a_kill_at_any_step_leaves_the_new_file_or_a_marked_recor
                 fixture::scratch_dir game;
                 make_game(game, record);
                 fixture::tool_options options = held_at(k.step);
-                if (in_place) {
-                    fs::copy_file(HOLD_SHIM, game / "write_hold.so");
-                    fixture::make_shared(game.path());
-                    fs::permissions(game / "stadiums", fs::perms::owner_read | fs::perms::owner_exec |
-                                                           fs::perms::group_read | fs::perms::group_exec |
-                                                           fs::perms::others_read | fs::perms::others_exec);
-                    options.unprivileged = true;
-                    options.environment[0].second = (game / "write_hold.so").string();
-                }
+                if (in_place) run_in_place(game, options);
                 fixture::running_tool tool = fixture::start_tool(game.path(), options);
                 ASSERT_TRUE(fixture::wait_until_stopped(tool)) << "the tool was not held";
                 kill(tool.pid, SIGKILL);
@@ -355,13 +352,7 @@ TEST(interrupted_write, each_step_works_on_the_file_it_must) {
         }
         fixture::tool_options options{.program = PLAIN_TOOL};
         options.environment = {{"LD_PRELOAD", HOLD_SHIM}, {"HOLD_LOG", (game / "steps.log").string()}};
-        if (c.in_place) {
-            fs::copy_file(HOLD_SHIM, game / "write_hold.so");
-            fixture::make_shared(game.path());
-            fs::permissions(game / "stadiums", fs::perms(0555));
-            options.unprivileged = true;
-            options.environment[0].second = (game / "write_hold.so").string();
-        }
+        if (c.in_place) run_in_place(game, options);
         const auto run = fixture::run_tool(game.path(), options);
         fs::permissions(game / "stadiums", fs::perms(0755));
         EXPECT_EQ(run.exit_status, 0) << run.errors;
