@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
-
+#include "fifo_reader.h"
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
 
@@ -265,27 +264,10 @@ TEST(output_files, a_fifo_or_a_device_is_written_directly) {
     stream_files f;
     const fs::path fifo = f.dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // The reader is there before the kit opens the FIFO, and a second
-    // writer of the test's own keeps it from seeing the end before the kit
-    // has written; a thread reads as the bytes come.
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    const int keeper = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(keeper, 0);
-    ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
-    std::vector<uint8_t> got;
-    std::thread reading([&] {
-        uint8_t block[4096];
-        for (ssize_t n; (n = read(reader, block, sizeof block)) != 0;)
-            if (n > 0)
-                got.insert(got.end(), block, block + n);
-            else if (errno != EINTR)
-                break;
-    });
+    fifo_reader reader(fifo);
+    ASSERT_TRUE(reader.reading());
     run_result r = run_timed(kit_line({"compress", "-f", (f.dir / "in").string(), fifo.string()}));
-    close(keeper);
-    reading.join();
-    close(reader);
+    const std::vector<uint8_t> got = reader.bytes();
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(got, f.packed);
     EXPECT_TRUE(fs::is_fifo(fifo));

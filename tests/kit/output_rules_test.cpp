@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
-
+#include "fifo_reader.h"
 #include "kit_test_support.h"
 #include "packed_stream.hpp"
 #include "tests/support/game_fixture.h"
@@ -83,28 +82,11 @@ TEST(output_rules, a_read_fifo_needs_no_force) {
     const std::vector<uint8_t> data = sample_bytes(20000, 12);
     write_file(dir / "in", data);
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-    // The reader is there before the kit opens the FIFO, and a writer of
-    // the test's own keeps it from seeing the end before the kit has
-    // written (or, refusing, never opened it).
-    const int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    const int keeper = open((dir / "fifo").c_str(), O_WRONLY);
-    ASSERT_GE(keeper, 0);
-    ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
-    std::vector<uint8_t> got;
-    std::thread reading([&] {
-        uint8_t block[4096];
-        for (ssize_t n; (n = read(reader, block, sizeof block)) != 0;)
-            if (n > 0)
-                got.insert(got.end(), block, block + n);
-            else if (errno != EINTR)
-                break;
-    });
+    fifo_reader reader(dir / "fifo");
+    ASSERT_TRUE(reader.reading());
     const run_result r =
         run_limited(kit_line({"compress", "-q", (dir / "in").string(), (dir / "fifo").string()}));
-    close(keeper);
-    reading.join();
-    close(reader);
+    const std::vector<uint8_t> got = reader.bytes();
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(got, packed::compress_bytes(data).bytes);
 }
